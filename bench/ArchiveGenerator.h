@@ -1,0 +1,17 @@
+#pragma once
+
+#include "storage/Scheda.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// Realistic archives for benchmarks and tests: N cards from a fixed seed, accented
+// Windows-1252 text, about 30% for sale.
+namespace generator {
+
+TScheda card(std::uint32_t seed, int index);
+// Writes an archive of `count` cards to `path` (replacing it); returns false on failure.
+bool writeArchive(const QString& path, int count, std::uint32_t seed = 1);
+
+} // namespace generator

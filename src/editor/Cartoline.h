@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/Forms.h"
+#include "storage/Scheda.h"
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class TFotoSlot;
+struct Platform;
+class TfrmCartoline;
+
+// What the editor opens but does not own: the windows of the upper layers and the way
+// back to the start screen. The application wires them; a missing one does nothing.
+struct TEditorLinks {
+    std::function<void()> tornaAvvio;                // exit icon and title-bar close
+    std::function<void(TfrmCartoline&)> trova;       // search window
+    std::function<void(TfrmCartoline&)> inVendita;   // on-sale list
+    std::function<void(TfrmCartoline&)> esporta;     // spreadsheet export
+    std::function<void(TfrmCartoline&)> stampa;      // record sheet print
+    std::function<void(TfrmCartoline&)> anteprima;   // record sheet preview
+    std::function<void(TfrmCartoline&)> slideshow;   // slideshow
+    std::function<void(TfrmCartoline&)> guida;       // help window
+};
+
+// The record editor: one card of the open archive at a time.
+class TfrmCartoline : public TForm {
+    Q_OBJECT
+public:
+    TfrmCartoline(Platform& platform, TEditorLinks links = {}, QWidget* parent = nullptr);
+    ~TfrmCartoline() override;
+
+    Platform& platform() const { return m_platform; }
+    TEditorLinks& links() { return m_links; }
+
+    // State that other windows read and write (see the hand-over table).
+    QLabel* lblFile = nullptr;      // hidden: full path of the open archive
+    QLabel* lblNome = nullptr;      // archive name
+    QLabel* lblPosizione = nullptr; // position of the card on show; empty for a new card
+
+    // The 21 edits in record order, indexed by Campo (Titolo .. Note).
+    std::array<QLineEdit*, kCampiTesto> edits{};
+    QLineEdit* edit(Campo c) const { return edits[static_cast<int>(c)]; }
+    QCheckBox* chkInVendita = nullptr;
+    // Hidden attachment labels: lblFile01..03, lblDesc01..03.
+    std::array<QLabel*, 6> allegati{};
+
+    TFotoSlot* imgFoto = nullptr;   // cover slot
+    TFotoSlot* imgFoto02 = nullptr; // disc slot
+
+    // Show a record: fills the edits, the check box and the attachment labels.
+    void MostraScheda(const TScheda& scheda);
+    // Fills a card from the controls.
+    TScheda LeggiScheda() const;
+    // Load photos / save photos of the card at lblPosizione in archive lblNome.
+    void CaricaFoto();
+    bool SalvaFoto();
+    // The new card state.
+    void SvuotaScheda();
+
+    // The trimmed texts of the hand-over labels.
+    QString archivePath() const;
+    QString archiveName() const;
+    QString position() const;
+
+protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    Platform& m_platform;
+    TEditorLinks m_links;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// Every prompt of the program goes through this interface, so that tests can answer
+// them from a script instead of a real modal loop.
+class Dialogs {
+public:
+    enum class Kind {
+        Warning,      // "Attenzione: ..." texts; OK and Cancel, answer unused
+        Information,  // OK and Cancel, answer unused
+        Error,        // OK and Cancel, answer unused
+        Confirmation, // Yes and No
+        Notice,       // the text alone with OK
+    };
+
+    virtual ~Dialogs() = default;
+
+    // Shows a modal message box; returns true for Yes (confirmation) or OK.
+    virtual bool message(QWidget* parent, Kind kind, const QString& text) = 0;
+
+    // File choosers; an empty result means the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                                 const QString& filter) = 0;
+
+    // Runs a per-use window modally and returns its result.
+    virtual int execModal(QDialog& window) = 0;
+
+    void warning(QWidget* parent, const QString& text) { message(parent, Kind::Warning, text); }
+    void information(QWidget* parent, const QString& text) { message(parent, Kind::Information, text); }
+    void error(QWidget* parent, const QString& text) { message(parent, Kind::Error, text); }
+    void notice(QWidget* parent, const QString& text) { message(parent, Kind::Notice, text); }
+    bool confirm(QWidget* parent, const QString& text) { return message(parent, Kind::Confirmation, text); }
+};
+
+// The real dialogs of the desktop.
+class DesktopDialogs : public Dialogs {
+public:
+    bool message(QWidget* parent, Kind kind, const QString& text) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
+                         const QString& filter) override;
+    int execModal(QDialog& window) override;
+};

@@ -1,0 +1,80 @@
+#include "platform/Forms.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+void TForm::showForm()
+{
+    showMaximized();
+}
+
+QWidget* TForm::createPanel(QSize size, QWidget* panel)
+{
+    m_panel = panel ? panel : new QWidget;
+    m_panel->setParent(this);
+    m_panel->setObjectName(QStringLiteral("panContainer"));
+    m_panel->setFixedSize(size);
+    setMinimumSize(size);
+    return m_panel;
+}
+
+void TForm::setBackground(QColor top, QColor bottom)
+{
+    m_top = top;
+    m_bottom = bottom;
+    update();
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_panel)
+        m_panel->move(std::max(0, (width() - m_panel->width()) / 2), std::max(0, (height() - m_panel->height()) / 2));
+}
+
+void TForm::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, m_top);
+    g.setColorAt(1, m_bottom);
+    p.fillRect(rect(), g);
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void switchForm(QWidget& from, TForm& to)
+{
+    to.showForm();
+    from.hide();
+}
+
+TDialogForm::TDialogForm(QWidget* owner, Look look) : QDialog(owner)
+{
+    if (look == Look::FixedDialog)
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    else
+        setWindowState(Qt::WindowMaximized);
+    setModal(true);
+}
+
+void centreOnScreen(QWidget& window)
+{
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = window.frameSize().isValid() ? window.frameSize() : window.size();
+    window.move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}

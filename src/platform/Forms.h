@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QWidget>
+
+#include <functional>
+
+// A single-instance window: lives for the whole run, is switched with show and hide,
+// and re-initialises itself on every showing through FormShow().
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // How this window appears when switched to: maximised unless overridden.
+    virtual void showForm();
+
+    // The window's content: a fixed-size panel kept centred in the window.
+    QWidget* panel() const { return m_panel; }
+
+protected:
+    // Creates the centred content panel (call once, from the constructor).
+    QWidget* createPanel(QSize size, QWidget* panel = nullptr);
+    // The window background: a vertical gradient, steel blue at the top to white.
+    void setBackground(QColor top, QColor bottom);
+
+    virtual void FormShow() {}
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* m_panel = nullptr;
+    QColor m_top{0x46, 0x82, 0xB4};
+    QColor m_bottom{Qt::white};
+};
+
+// Switches between single-instance windows: the target is shown first, then the source
+// is hidden, so the application never has no visible window in between.
+void switchForm(QWidget& from, TForm& to);
+
+// A per-use window: created by its opener with the opener as owner, run modally,
+// destroyed when it returns. Fixed dialogs have no title-bar buttons.
+class TDialogForm : public QDialog {
+    Q_OBJECT
+public:
+    enum class Look { FixedDialog, Maximised };
+    TDialogForm(QWidget* owner, Look look);
+};
+
+// Centres a top-level window on the screen its parent (or the primary screen) shows on.
+void centreOnScreen(QWidget& window);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class Dialogs;
+class Shell;
+
+// What every window needs from the desktop, handed down from the application object.
+// Production: the desktop's dialogs and shell, the folder of the executable.
+// Tests: scripted dialogs, a recording shell, a temporary folder.
+struct Platform {
+    Dialogs& dialogs;
+    Shell& shell;
+    // Ends with '/'; every data path is this folder followed directly by a name.
+    QString programFolder;
+};
+
+// The folder of the running executable, with a trailing '/'.
+QString executableFolder();

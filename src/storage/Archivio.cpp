@@ -1,0 +1,174 @@
+#include "storage/Archivio.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const QString kMsgArchivioAccesso = QStringLiteral(
+    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+
+namespace {
+
+constexpr std::int64_t kCardsPerBlock = (1 << 20) / kSchedaSize; // about 1 MiB
+
+bool readFully(int fd, char* dst, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, dst, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        dst += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+bool writeFully(int fd, const char* src, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, src, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        src += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+void syncFolderOf(const QByteArray& path)
+{
+    const QByteArray dir = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+} // namespace
+
+TArchivio::~TArchivio()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void TArchivio::fail(const char* what) const
+{
+    throw EArchivioAccess(std::string("archive access failed: ") + what);
+}
+
+void TArchivio::requireOpen() const
+{
+    if (m_fd < 0)
+        fail("not open");
+}
+
+void TArchivio::open(const QString& path)
+{
+    close();
+    const QByteArray native = QFile::encodeName(path);
+    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            syncFolderOf(native);
+    }
+    if (fd < 0)
+        fail("open");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail("not a regular file");
+    }
+    m_fd = fd;
+    m_count = st.st_size / static_cast<off_t>(kSchedaSize);
+    m_index = 0;
+    m_bufFirst = 0;
+    m_bufCount = 0;
+}
+
+int TArchivio::count() const
+{
+    requireOpen();
+    return static_cast<int>(m_count);
+}
+
+int TArchivio::position() const
+{
+    requireOpen();
+    return static_cast<int>(m_index);
+}
+
+void TArchivio::seek(int index)
+{
+    requireOpen();
+    if (index < 0 || index > m_count)
+        fail("seek");
+    m_index = index;
+}
+
+bool TArchivio::atEnd() const
+{
+    requireOpen();
+    return m_index >= m_count;
+}
+
+void TArchivio::read(TScheda& scheda)
+{
+    requireOpen();
+    if (m_index >= m_count)
+        fail("read past end");
+    if (m_index < m_bufFirst || m_index >= m_bufFirst + m_bufCount) {
+        // A read right after the buffered block is a sequential scan: fetch a big block.
+        // Anything else (a read after open or seek) fetches the one card asked for.
+        const bool sequential = m_bufCount > 0 && m_index == m_bufFirst + m_bufCount;
+        const std::int64_t want = std::min(sequential ? kCardsPerBlock : 1, m_count - m_index);
+        m_buf.resize(static_cast<std::size_t>(std::max<std::int64_t>(want, 1)) * kSchedaSize);
+        m_bufCount = 0;
+        if (!readFully(m_fd, m_buf.data(), static_cast<std::size_t>(want) * kSchedaSize,
+                       static_cast<off_t>(m_index) * static_cast<off_t>(kSchedaSize)))
+            fail("read");
+        m_bufFirst = m_index;
+        m_bufCount = want;
+    }
+    std::memcpy(&scheda, m_buf.data() + (m_index - m_bufFirst) * kSchedaSize, kSchedaSize);
+    ++m_index;
+}
+
+void TArchivio::write(const TScheda& scheda)
+{
+    requireOpen();
+    const off_t offset = static_cast<off_t>(m_index) * static_cast<off_t>(kSchedaSize);
+    if (!writeFully(m_fd, reinterpret_cast<const char*>(&scheda), kSchedaSize, offset))
+        fail("write");
+    if (::fdatasync(m_fd) != 0)
+        fail("sync");
+    if (m_index >= m_bufFirst && m_index < m_bufFirst + m_bufCount)
+        std::memcpy(m_buf.data() + (m_index - m_bufFirst) * kSchedaSize, &scheda, kSchedaSize);
+    ++m_index;
+    if (m_index > m_count)
+        m_count = m_index;
+}
+
+void TArchivio::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_bufCount = 0;
+    std::vector<char>().swap(m_buf);
+}

@@ -1,0 +1,114 @@
+#include "storage/FotoStore.h"
+
+#include "storage/Scheda.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+// Photos of modern phones exceed Qt's default 128 MB decode limit.
+constexpr int kAllocationLimitMb = 2048;
+
+bool isJpegName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"jpg" || suffix == u"jpeg";
+}
+
+} // namespace
+
+std::optional<TFoto> loadFotoFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+
+    if (QImageReader::allocationLimit() < kAllocationLimitMb)
+        QImageReader::setAllocationLimit(kAllocationLimitMb);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QByteArray format = reader.format();
+    TFoto foto;
+    foto.image = reader.read();
+    if (foto.image.isNull())
+        return std::nullopt;
+    if (format == "jpeg" || format == "jpg")
+        foto.jpeg = std::move(bytes);
+    return foto;
+}
+
+bool saveFotoFile(const QString& path, const TFoto& foto)
+{
+    if (foto.image.isNull())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!foto.jpeg.isEmpty() && isJpegName(path)) {
+        if (file.write(foto.jpeg) != foto.jpeg.size())
+            return false;
+    } else {
+        QImageWriter writer(&file, QByteArray());
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        writer.setFormat(suffix.isEmpty() ? QByteArray("jpg") : suffix.toLatin1());
+        if (!writer.write(foto.image))
+            return false;
+    }
+    return file.commit();
+}
+
+namespace fotostore {
+
+QString folder(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("Foto_Vinili");
+}
+
+QString fileName(const QString& archiveName, const QString& position, Lato lato)
+{
+    return trimControls(archiveName) + (lato == Lato::Copertina ? QStringLiteral("_Foto_A_") : QStringLiteral("_Foto_B_")) +
+           trimControls(position) + QStringLiteral(".jpg");
+}
+
+QString path(const QString& programFolder, const QString& archiveName, const QString& position, Lato lato)
+{
+    return folder(programFolder) + u'/' + fileName(archiveName, position, lato);
+}
+
+bool ensureFolder(const QString& programFolder)
+{
+    const QString dir = folder(programFolder);
+    return QFileInfo(dir).isDir() || QDir().mkpath(dir);
+}
+
+Coppia load(const QString& programFolder, const QString& archiveName, const QString& position)
+{
+    ensureFolder(programFolder);
+    Coppia out;
+    out.copertina = loadFotoFile(path(programFolder, archiveName, position, Lato::Copertina));
+    out.disco = loadFotoFile(path(programFolder, archiveName, position, Lato::Disco));
+    return out;
+}
+
+bool save(const QString& programFolder, const QString& archiveName, const QString& position,
+          const TFoto& copertina, const TFoto& disco)
+{
+    if (!ensureFolder(programFolder))
+        return false;
+    if (!saveFotoFile(path(programFolder, archiveName, position, Lato::Copertina), copertina))
+        return false;
+    return saveFotoFile(path(programFolder, archiveName, position, Lato::Disco), disco);
+}
+
+} // namespace fotostore

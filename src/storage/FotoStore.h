@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// A photo as a slot holds it: the decoded picture, and the JPEG bytes it was read from
+// while it is unchanged, so that saving it again writes the same bytes and loses no
+// quality. A picture with no such bytes (a bitmap, a capture, a blank) has `jpeg` empty.
+struct TFoto {
+    QImage image;
+    QByteArray jpeg;
+
+    bool isNull() const { return image.isNull(); }
+    static TFoto fromImage(QImage image) { return TFoto{std::move(image), {}}; }
+};
+
+// Reads a JPEG or bitmap file, turned upright by its EXIF orientation. Empty when the
+// file is missing or does not decode.
+std::optional<TFoto> loadFotoFile(const QString& path);
+
+// Writes the photo to `path`: its original JPEG bytes when it has them and the
+// extension asks for JPEG, otherwise the picture encoded in the format the extension
+// names. The file is replaced atomically. False on any failure.
+bool saveFotoFile(const QString& path, const TFoto& foto);
+
+// The photo store: two JPEG files per card in the folder Foto_Vinili of the program
+// folder, named after the archive name and the card's position.
+namespace fotostore {
+
+enum class Lato { Copertina, Disco }; // cover (A) and disc (B)
+
+QString folder(const QString& programFolder);
+QString fileName(const QString& archiveName, const QString& position, Lato lato);
+QString path(const QString& programFolder, const QString& archiveName, const QString& position, Lato lato);
+
+// Creates the folder when missing; false when it cannot.
+bool ensureFolder(const QString& programFolder);
+
+struct Coppia {
+    std::optional<TFoto> copertina;
+    std::optional<TFoto> disco;
+};
+
+// Loads both photos of a card, each on its own: a missing or unreadable file leaves
+// its side empty without touching the other.
+Coppia load(const QString& programFolder, const QString& archiveName, const QString& position);
+
+// Saves cover then disc. False when the folder or either file could not be written;
+// a file already written stays.
+bool save(const QString& programFolder, const QString& archiveName, const QString& position,
+          const TFoto& copertina, const TFoto& disco);
+
+} // namespace fotostore
