@@ -1,0 +1,180 @@
+#include "app/ApriCatalogo.h"
+#include "app/Avvio.h"
+#include "app/CambiaPassword.h"
+#include "app/CreaCatalogo.h"
+#include "app/Groovarium.h"
+#include "app/Password.h"
+#include "editor/Cartoline.h"
+#include "support/Fixture.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+class GroovariumTest : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        app = std::make_unique<TGroovarium>(platform);
+        app->start();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        ProgramFolderTest::TearDown();
+    }
+    std::unique_ptr<TGroovarium> app;
+};
+
+// Posts a quit-watcher: returns true when the application asked the event loop to end.
+bool quitRequested(const std::function<void()>& action)
+{
+    bool quit = false;
+    QObject guard;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &guard, [&] { quit = true; });
+    QTimer::singleShot(0, action);
+    QTimer::singleShot(2000, qApp, [] { QCoreApplication::exit(1); });
+    QCoreApplication::exec();
+    return quit;
+}
+
+} // namespace
+
+TEST_F(GroovariumTest, StartsOnTheLoginWindowOnly)
+{
+    EXPECT_TRUE(app->frmPassword().isVisible());
+    EXPECT_EQ(app->frmPassword().windowTitle(), QStringLiteral(" Groovarium Pro - Autenticazione"));
+    for (QWidget* w : std::initializer_list<QWidget*>{&app->frmApriCatalogo(), &app->frmAvvio(), &app->frmCambiaPassword(),
+                                                      &app->frmCartoline(), &app->frmCreaCatalogo()})
+        EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+}
+
+TEST_F(GroovariumTest, SingleInstanceWindowsHaveTheirNamesAndCaptions)
+{
+    const std::vector<std::pair<QWidget*, const char*>> windows = {
+        {&app->frmPassword(), " Groovarium Pro - Autenticazione"},
+        {&app->frmApriCatalogo(), " Groovarium Pro - Apertura archivio vinili"},
+        {&app->frmAvvio(), " Groovarium Pro"},
+        {&app->frmCambiaPassword(), " Cambia password"},
+        {&app->frmCartoline(), " Groovarium Pro - Archivio Vinili"},
+        {&app->frmCreaCatalogo(), " Groovarium Pro - Creazione archivio vinili"},
+    };
+    const QStringList names = {"frmPassword", "frmApriCatalogo", "frmAvvio", "frmCambiaPassword", "frmCartoline", "frmCreaCatalogo"};
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        SCOPED_TRACE(names[int(i)].toStdString());
+        EXPECT_EQ(windows[i].first->objectName(), names[int(i)]);
+        EXPECT_EQ(windows[i].first->windowTitle(), QString::fromUtf8(windows[i].second));
+        EXPECT_TRUE(windows[i].first->isWindow());
+    }
+}
+
+TEST_F(GroovariumTest, SwitchingShowsTheTargetBeforeHidingTheSource)
+{
+    // Record the order of show and hide as the switch happens.
+    QStringList order;
+    struct Spy : QObject {
+        QStringList* order;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show)
+                *order << QStringLiteral("show ") + o->objectName();
+            if (e->type() == QEvent::Hide)
+                *order << QStringLiteral("hide ") + o->objectName();
+            return false;
+        }
+    } spy;
+    spy.order = &order;
+    app->frmPassword().installEventFilter(&spy);
+    app->frmAvvio().installEventFilter(&spy);
+    switchForm(app->frmPassword(), app->frmAvvio());
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order.front(), QStringLiteral("show frmAvvio"));
+    EXPECT_TRUE(order.contains(QStringLiteral("hide frmPassword")));
+    EXPECT_TRUE(app->frmAvvio().isVisible());
+    EXPECT_FALSE(app->frmPassword().isVisible());
+}
+
+TEST_F(GroovariumTest, EditorCloseReturnsToTheStartScreenInTheNewCardState)
+{
+    switchForm(app->frmPassword(), app->frmAvvio());
+    switchForm(app->frmAvvio(), app->frmCartoline());
+    TfrmCartoline& ed = app->frmCartoline();
+    ed.lblPosizione->setText(QStringLiteral("7"));
+    ed.close(); // title-bar close
+    EXPECT_TRUE(app->frmAvvio().isVisible());
+    EXPECT_FALSE(ed.isVisible());
+    // Shown again, the editor starts on a new card.
+    switchForm(app->frmAvvio(), ed);
+    EXPECT_TRUE(ed.lblPosizione->text().isEmpty());
+}
+
+TEST_F(GroovariumTest, ClosingTheStartScreenEndsTheProgram)
+{
+    switchForm(app->frmPassword(), app->frmAvvio());
+    EXPECT_TRUE(quitRequested([this] { app->frmAvvio().close(); }));
+}
+
+TEST_F(GroovariumTest, ExitIconEndsTheProgram)
+{
+    switchForm(app->frmPassword(), app->frmAvvio());
+    EXPECT_TRUE(quitRequested([this] { app->frmAvvio().imgEsciClick(); }));
+}
+
+TEST_F(GroovariumTest, StartScreenPanelsSwitchToCreateAndCatalogue)
+{
+    switchForm(app->frmPassword(), app->frmAvvio());
+    app->frmAvvio().imgApp01Click();
+    EXPECT_TRUE(app->frmCreaCatalogo().isVisible());
+    EXPECT_FALSE(app->frmAvvio().isVisible());
+    switchForm(app->frmCreaCatalogo(), app->frmAvvio());
+    app->frmAvvio().imgApp02Click();
+    EXPECT_TRUE(app->frmApriCatalogo().isVisible());
+    EXPECT_FALSE(app->frmAvvio().isVisible());
+}
+
+// The general error notice: an exception no handler caught shows its message once,
+// with a full stop appended, and the program goes on.
+TEST(GeneralErrorNotice, AppendsAFullStopOnlyAfterAHigherCharacter)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"Disco pieno", "Disco pieno."},
+        {"Fatto.", "Fatto."},
+        {"Perché?", "Perché?."}, // '?' (63) is above '.' (46)
+        {"Errore 5", "Errore 5."},
+        {"Errore -", "Errore -"},  // '-' (45) is below '.'
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in.toStdString());
+        EXPECT_EQ(errorNoticeText(in), out);
+    }
+}
+
+TEST_F(ProgramFolderTest, UncaughtExceptionInAHandlerShowsTheNoticeAndGoesOn)
+{
+    auto* application = static_cast<TApplication*>(qApp);
+    application->setDialogs(&dialogs);
+    struct Thrower : QObject {
+        bool event(QEvent* e) override
+        {
+            if (e->type() == QEvent::User)
+                throw std::runtime_error("Impossibile creare il file");
+            return QObject::event(e);
+        }
+    } thrower;
+    dialogs.expect(Dialogs::Kind::Notice, QStringLiteral("Impossibile creare il file."));
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &event);
+    // The program goes on: the next failure is reported the same way.
+    dialogs.expect(Dialogs::Kind::Notice, QStringLiteral("Impossibile creare il file."));
+    QEvent again(QEvent::User);
+    QCoreApplication::sendEvent(&thrower, &again);
+    application->setDialogs(nullptr);
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+}
