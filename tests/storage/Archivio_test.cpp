@@ -1,0 +1,207 @@
+#include "ArchiveGenerator.h"
+#include "storage/Archivio.h"
+#include "support/Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+
+namespace {
+
+class ArchivioTest : public ProgramFolderTest {
+protected:
+    QString archivePath() const { return pathOf(QStringLiteral("Jazz.vin")); }
+
+    TScheda cardTitled(const QString& title)
+    {
+        TScheda s = emptyScheda();
+        putText(s, Campo::Titolo, title);
+        return s;
+    }
+    void writeBytes(const QByteArray& bytes)
+    {
+        QFile f(archivePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray fileBytes() const
+    {
+        QFile f(archivePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(ArchivioTest, OpeningAMissingFileCreatesItEmpty)
+{
+    TArchivio a;
+    a.open(archivePath());
+    EXPECT_TRUE(QFileInfo::exists(archivePath()));
+    EXPECT_EQ(QFileInfo(archivePath()).size(), 0);
+    EXPECT_EQ(a.count(), 0);
+    EXPECT_EQ(a.position(), 0);
+    EXPECT_TRUE(a.atEnd());
+    TScheda s;
+    EXPECT_THROW(a.read(s), EArchivioAccess);
+}
+
+TEST_F(ArchivioTest, AppendRewriteAndReadBack)
+{
+    {
+        TArchivio a;
+        a.open(archivePath());
+        for (const char* t : {"Uno", "Due", "Tre"}) {
+            a.seek(a.count());
+            a.write(cardTitled(QString::fromLatin1(t)));
+            EXPECT_EQ(a.position(), a.count()) << "position after a write is the written card's";
+        }
+        a.close();
+    }
+    EXPECT_EQ(QFileInfo(archivePath()).size(), 3 * 3376);
+    {
+        TArchivio a;
+        a.open(archivePath());
+        a.seek(1); // rewrite the second card in place
+        a.write(cardTitled(QStringLiteral("Due bis")));
+        EXPECT_EQ(a.position(), 2);
+        EXPECT_EQ(a.count(), 3);
+        a.close();
+    }
+    TArchivio a;
+    a.open(archivePath());
+    QStringList titles;
+    while (!a.atEnd()) {
+        TScheda s;
+        a.read(s);
+        titles << takeText(s, Campo::Titolo) + u'@' + QString::number(a.position());
+    }
+    EXPECT_EQ(titles, QStringList({"Uno@1", "Due bis@2", "Tre@3"}));
+}
+
+TEST_F(ArchivioTest, SeekLimits)
+{
+    writeBytes(QByteArray(2 * 3376, '\0'));
+    TArchivio a;
+    a.open(archivePath());
+    EXPECT_NO_THROW(a.seek(2)); // the append place
+    TScheda s;
+    EXPECT_THROW(a.read(s), EArchivioAccess);
+    EXPECT_THROW(a.seek(3), EArchivioAccess);
+    EXPECT_THROW(a.seek(-1), EArchivioAccess);
+    a.seek(1);
+    EXPECT_NO_THROW(a.read(s));
+    EXPECT_TRUE(a.atEnd());
+}
+
+TEST_F(ArchivioTest, PartialLastCardIsNotCountedAndAppendWritesOverIt)
+{
+    TScheda first = cardTitled(QStringLiteral("Intera"));
+    QByteArray bytes(reinterpret_cast<const char*>(&first), 3376);
+    bytes += QByteArray(1000, '\x7F');
+    writeBytes(bytes);
+
+    TArchivio a;
+    a.open(archivePath());
+    EXPECT_EQ(a.count(), 1);
+    TScheda s;
+    a.read(s);
+    EXPECT_EQ(takeText(s, Campo::Titolo), QStringLiteral("Intera"));
+    EXPECT_THROW(a.read(s), EArchivioAccess) << "the partial card cannot be read";
+    a.seek(a.count());
+    a.write(cardTitled(QStringLiteral("Nuova")));
+    EXPECT_EQ(a.position(), 2);
+    a.close();
+    EXPECT_EQ(QFileInfo(archivePath()).size(), 2 * 3376);
+}
+
+TEST_F(ArchivioTest, SequentialReadsAcrossBlocksAndAWriteInsideTheBuffer)
+{
+    const int n = 700; // more than two read blocks
+    ASSERT_TRUE(generator::writeArchive(archivePath(), n, 7));
+    TArchivio a;
+    a.open(archivePath());
+    ASSERT_EQ(a.count(), n);
+    int i = 0;
+    while (!a.atEnd()) {
+        TScheda s;
+        a.read(s);
+        const TScheda expected = generator::card(7, i);
+        ASSERT_EQ(0, std::memcmp(&s, &expected, sizeof s)) << "card " << i;
+        ++i;
+    }
+    EXPECT_EQ(i, n);
+    // Rewrite a card that sits in the buffered block, then read it again.
+    a.seek(n - 2);
+    a.write(cardTitled(QStringLiteral("Riscritta")));
+    a.seek(n - 2);
+    TScheda s;
+    a.read(s);
+    EXPECT_EQ(takeText(s, Campo::Titolo), QStringLiteral("Riscritta"));
+}
+
+TEST_F(ArchivioTest, FailuresRaiseTheOneArchiveException)
+{
+    // Made to fail for root too: a folder in the file's place, a missing parent folder.
+    QDir().mkpath(pathOf(QStringLiteral("Cartella.vin")));
+    TArchivio a;
+    EXPECT_THROW(a.open(pathOf(QStringLiteral("Cartella.vin"))), EArchivioAccess);
+    EXPECT_THROW(a.open(pathOf(QStringLiteral("manca/Jazz.vin"))), EArchivioAccess);
+    EXPECT_FALSE(QFileInfo::exists(pathOf(QStringLiteral("manca"))));
+    EXPECT_THROW(a.count(), EArchivioAccess) << "operations on a closed archive fail";
+    TScheda s = emptyScheda();
+    EXPECT_THROW(a.write(s), EArchivioAccess);
+}
+
+TEST_F(ArchivioTest, WriteBeyondAFileSizeLimitFailsAndKeepsTheRecordsBefore)
+{
+    ASSERT_TRUE(generator::writeArchive(archivePath(), 2, 3));
+    const QByteArray before = fileBytes();
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old;
+    limit.rlim_cur = static_cast<rlim_t>(before.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+    TArchivio a;
+    a.open(archivePath());
+    a.seek(a.count());
+    EXPECT_THROW(a.write(cardTitled(QStringLiteral("Troppo"))), EArchivioAccess);
+    a.close();
+
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(fileBytes(), before);
+}
+
+// Damaged files: random sizes and bytes, out-of-range length bytes. Every card reads
+// without a crash and every field decodes within its capacity.
+TEST_F(ArchivioTest, RandomBytesNeverCrashTheReader)
+{
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 200; ++round) {
+        const int size = static_cast<int>(rng() % (5 * 3376));
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (char& c : bytes)
+            c = static_cast<char>(rng());
+        writeBytes(bytes);
+        TArchivio a;
+        a.open(archivePath());
+        ASSERT_EQ(a.count(), size / 3376);
+        while (!a.atEnd()) {
+            TScheda s;
+            a.read(s);
+            for (const CampoInfo& f : kCampi) {
+                ASSERT_LE(rawText(s, f.campo).size(), static_cast<std::size_t>(f.capacity));
+                ASSERT_LE(takeText(s, f.campo).size(), f.capacity);
+            }
+        }
+        TScheda s;
+        EXPECT_THROW(a.read(s), EArchivioAccess);
+    }
+}
