@@ -1,10 +1,132 @@
 #include "app/CreaCatalogo.h"
 
+#include "app/AppLook.h"
+#include "app/Archivi.h"
+#include "app/Avvio.h"
 #include "app/Groovarium.h"
+#include "app/Guida.h"
+#include "app/GuidaTopics.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Pictures.h"
+#include "platform/Platform.h"
+#include "storage/Scheda.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <stdexcept>
 
 TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
 {
     setObjectName(QStringLiteral("frmCreaCatalogo"));
     setWindowTitle(QStringLiteral(" Groovarium Pro - Creazione archivio vinili"));
+    QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel(QRect(20, 112, 955, 488)));
+
+    auto* titolo = new QLabel(panel);
+    titolo->setObjectName(QStringLiteral("imgTitolo"));
+    titolo->setPixmap(picture(QStringLiteral("app/titolo_crea"), QSize(995, 96)));
+    titolo->setGeometry(0, 0, 995, 96);
+    imgGuida = new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
+    imgGuida->setGeometry(925, 22, 52, 52);
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+
+    auto* imgArchivio = new QLabel(panel);
+    imgArchivio->setObjectName(QStringLiteral("imgArchivio"));
+    imgArchivio->setPixmap(picture(QStringLiteral("app/crea_archivio"), QSize(300, 300)));
+    imgArchivio->setGeometry(50, 150, 300, 300);
+
+    auto* lblIstruzioni = new QLabel(panel);
+    lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
+    lblIstruzioni->setWordWrap(true);
+    lblIstruzioni->setFont(appFont("Verdana", 11));
+    lblIstruzioni->setStyleSheet(QStringLiteral("color: #1E3F66;"));
+    lblIstruzioni->setText(QStringLiteral(
+        "<b>Nome del nuovo archivio di dischi in vinile</b><br><br>Scegliere un nome completo e descrittivo, "
+        "ad esempio <i>Rock anni 70</i> oppure <i>Jazz - prime stampe</i>, poi premere <b>Applica e chiudi</b>. "
+        "L'archivio appena creato si apre dall'elenco degli archivi esistenti."));
+    lblIstruzioni->setGeometry(390, 160, 550, 130);
+
+    txtFile = new QLineEdit(panel);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->setFont(appFont("Verdana", 16, true));
+    txtFile->setMaxLength(250);
+    txtFile->setValidator(new TNomeArchivioValidator(txtFile));
+    applyFocusHighlight(txtFile);
+    txtFile->setGeometry(390, 310, 550, 44);
+
+    auto* lblNota = new QLabel(panel);
+    lblNota->setObjectName(QStringLiteral("lblNota"));
+    lblNota->setWordWrap(true);
+    lblNota->setFont(appFont("Verdana", 9));
+    lblNota->setStyleSheet(QStringLiteral("color: #4A5D70;"));
+    lblNota->setText(QStringLiteral("Il nome non può contenere i caratteri  \"  *  /  :  <  >  ?  \\  °  ç  ñ"));
+    lblNota->setGeometry(390, 362, 550, 22);
+
+    lblFile = new QLabel(panel);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->hide();
+
+    btnApplica = new TImageButton(QStringLiteral("btnApplica"),
+                                  picture(QStringLiteral("app/btn_applica"), QSize(260, 56)), panel);
+    btnApplica->move(418, 520);
+    btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
+                                  picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
+    btnAnnulla->move(700, 520);
+
+    connect(btnApplica, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnApplicaClick);
+    connect(btnAnnulla, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnAnnullaClick);
+    connect(imgGuida, &TImageButton::clicked, this, &TfrmCreaCatalogo::imgGuidaClick);
 }
 
+void TfrmCreaCatalogo::FormShow()
+{
+    txtFile->clear();
+    txtFile->setFocus();
+}
+
+void TfrmCreaCatalogo::btnApplicaClick()
+{
+    Platform& platform = m_app.platform();
+    lblFile->clear();
+    const QString nome = trimControls(txtFile->text());
+    if (nome.isEmpty()) {
+        platform.dialogs.warning(this, kMsgNomeMancante);
+        txtFile->setFocus();
+        return;
+    }
+    const QString path = platform.programFolder + nome + QStringLiteral(".vin");
+    lblFile->setText(path);
+    if (QFileInfo::exists(path)) {
+        platform.dialogs.warning(this, kMsgNomeUsato);
+        return;
+    }
+    // NewOnly: never truncate a file that appeared since the check above.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw std::runtime_error(
+            QStringLiteral("Impossibile creare il file \"%1\": %2").arg(path, file.errorString()).toStdString());
+    file.close();
+    platform.dialogs.information(this, kMsgArchivioCreato);
+    close();
+}
+
+void TfrmCreaCatalogo::btnAnnullaClick()
+{
+    close();
+}
+
+void TfrmCreaCatalogo::imgGuidaClick()
+{
+    mostraGuida(*this, m_app.platform(), guidaArchivi());
+}
+
+void TfrmCreaCatalogo::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (isVisible())
+        switchForm(*this, m_app.frmAvvio());
+}

@@ -1,0 +1,177 @@
+#include "app/AppLook.h"
+
+#include "platform/Pictures.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+QFont appFont(const char* family, int pointSize, bool bold)
+{
+    QFont f(QString::fromLatin1(family));
+    f.setPointSize(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+QPushButton* appButton(const QString& objectName, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFont(appFont("Tahoma", 10, true));
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { color: #1E3F66; background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, "
+        "stop:1 #D6E6F5); border: 1px solid #5B84B1; border-radius: 5px; padding: 4px 14px; }"
+        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #FFE9A8); }"
+        "QPushButton:pressed { background: #FFD966; }"
+        "QPushButton:disabled { color: #9AA7B4; border-color: #B5C4D3; background: #EEF2F6; }"));
+    return b;
+}
+
+TFocusFrame::TFocusFrame(const QString& objectName, QLineEdit* box) : QWidget(box->parentWidget())
+{
+    setObjectName(objectName);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(box->geometry().adjusted(-5, -5, 5, 5));
+    stackUnder(box);
+    hide();
+    box->installEventFilter(this);
+}
+
+bool TFocusFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        show();
+    else if (event->type() == QEvent::FocusOut)
+        hide();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFocusFrame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient border(0, 0, 0, height());
+    border.setColorAt(0, QColor(0xFF, 0xFF, 0x00));
+    border.setColorAt(1, Qt::white);
+    p.setPen(QPen(QBrush(border), 2));
+    p.setBrush(QColor(0xFF, 0xFF, 0x00));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+}
+
+void applyFocusHighlight(QLineEdit* box)
+{
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: #F0F8FF; border: 1px solid #87CEEB; padding: 2px 4px; }"
+                                      "QLineEdit:focus { background: #FFFF00; }"));
+}
+
+namespace {
+
+// Turns the link text orange while a button is held down on it or on its icon.
+class TLinkPress : public QObject {
+public:
+    TLinkPress(QLabel* text) : QObject(text), m_text(text) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            setLinkColour(m_text, kLinkPressed);
+        else if (event->type() == QEvent::MouseButtonRelease)
+            setLinkColour(m_text, kLinkRest);
+        return false;
+    }
+
+private:
+    QLabel* m_text;
+};
+
+} // namespace
+
+void setLinkColour(QLabel* text, const QColor& colour)
+{
+    QPalette pal = text->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    text->setPalette(pal);
+}
+
+void makeLink(QLabel* text, QWidget* icon)
+{
+    QFont f = appFont("Tahoma", 11);
+    f.setUnderline(true);
+    text->setFont(f);
+    text->setCursor(Qt::PointingHandCursor);
+    setLinkColour(text, kLinkRest);
+    auto* press = new TLinkPress(text);
+    text->installEventFilter(press);
+    if (icon)
+        icon->installEventFilter(press);
+}
+
+TGradientDialog::TGradientDialog(QWidget* owner, QSize clientSize, QColor top, QColor bottom)
+    : TDialogForm(owner, Look::FixedDialog), m_top(top), m_bottom(bottom)
+{
+    setFixedSize(clientSize);
+}
+
+void TGradientDialog::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, m_top);
+    g.setColorAt(1, m_bottom);
+    p.fillRect(rect(), g);
+}
+
+namespace {
+
+class TLogoStrip : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0xF5, 0xDE, 0xB3), 3));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+        p.end();
+        QLabel::paintEvent(event);
+    }
+};
+
+} // namespace
+
+QLabel* logoStrip(const QString& objectName, const QString& pictureName, QRect place, QWidget* parent)
+{
+    auto* shp = new TLogoStrip(parent);
+    shp->setObjectName(QStringLiteral("shpSfondo"));
+    shp->setGeometry(place);
+    auto* img = new QLabel(shp);
+    img->setObjectName(objectName);
+    img->setAlignment(Qt::AlignCenter);
+    img->setPixmap(picture(pictureName, place.size() - QSize(16, 12)));
+    img->setGeometry(shp->rect());
+    return img;
+}
+
+void TWorkPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x42, 0x7A, 0xA8));
+    g.setColorAt(1, Qt::white);
+    p.setBrush(g);
+    p.setPen(QPen(Qt::white, 2));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    p.setBrush(QColor(255, 255, 255, 215));
+    p.setPen(QPen(QColor(0x1E, 0x3F, 0x66), 1.5));
+    p.drawRoundedRect(QRectF(m_workArea), 12, 12);
+}

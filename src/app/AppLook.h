@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <QFont>
+#include <QLabel>
+
+class QLineEdit;
+class QPushButton;
+
+// Look shared by the shell's windows: fonts, focus frames, links, dialog backgrounds.
+
+QFont appFont(const char* family, int pointSize, bool bold = false);
+
+// A push button with the program's look.
+QPushButton* appButton(const QString& objectName, const QString& text, QWidget* parent);
+
+// The yellow frame behind a password box, shown only while the box has the focus.
+class TFocusFrame : public QWidget {
+    Q_OBJECT
+public:
+    TFocusFrame(const QString& objectName, QLineEdit* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The name box's highlight: AliceBlue at rest, yellow while focused, SkyBlue border.
+void applyFocusHighlight(QLineEdit* box);
+
+// Link colours: dark blue at rest, orange while a mouse button is held down on the
+// text or on its icon.
+inline const QColor kLinkRest(0x00, 0x00, 0x8B);
+inline const QColor kLinkPressed(0xFF, 0xA5, 0x00);
+// A link text (Tahoma 14 underlined, hand cursor) whose colour follows presses on it
+// and on `icon`. The caller connects clicked() of both.
+void makeLink(QLabel* text, QWidget* icon);
+void setLinkColour(QLabel* text, const QColor& colour);
+
+// A per-use fixed dialog with a vertical gradient background.
+class TGradientDialog : public TDialogForm {
+    Q_OBJECT
+public:
+    TGradientDialog(QWidget* owner, QSize clientSize, QColor top, QColor bottom);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_top;
+    QColor m_bottom;
+};
+
+// A white rectangle with a wheat-coloured border holding a picture: the logo strip.
+QLabel* logoStrip(const QString& objectName, const QString& picture, QRect place, QWidget* parent);
+
+// The working windows' fixed content panel: a framed card with a light gradient and
+// one white work area.
+inline constexpr QSize kWorkPanelSize(995, 692);
+class TWorkPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWorkPanel(QRect workArea) : m_workArea(workArea) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect m_workArea;
+};

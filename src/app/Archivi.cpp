@@ -1,0 +1,95 @@
+#include "app/Archivi.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+bool isCarattereVietato(QChar c)
+{
+    switch (c.unicode()) {
+    case 34: // "
+    case 42: // *
+    case 47: // /
+    case 58: // :
+    case 60: // <
+    case 62: // >
+    case 63: // ?
+    case 92: // backslash
+    case 176: // degree sign
+    case 199: // C cedilla
+    case 209: // N tilde
+    case 231: // c cedilla
+    case 241: // n tilde
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString filtraNomeArchivio(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (!isCarattereVietato(c) && c.unicode() >= 32 && c.unicode() != 127)
+            out += c;
+    return out;
+}
+
+QValidator::State TNomeArchivioValidator::validate(QString& input, int& pos) const
+{
+    QString out;
+    out.reserve(input.size());
+    int newPos = pos;
+    for (int i = 0; i < input.size(); ++i) {
+        const QChar c = input[i];
+        if (filtraNomeArchivio(QString(c)).isEmpty()) {
+            if (i < pos)
+                --newPos;
+            continue;
+        }
+        out += c;
+    }
+    input = out;
+    pos = newPos;
+    return Acceptable;
+}
+
+namespace {
+
+char16_t foldAscii(char16_t c)
+{
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+}
+
+} // namespace
+
+bool precedeNelCatalogo(const QString& a, const QString& b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = foldAscii(a[i].unicode());
+        const char16_t y = foldAscii(b[i].unicode());
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    // Names equal but for case (possible on Linux): a fixed order all the same.
+    return a < b;
+}
+
+QStringList elencoArchivi(const QString& programFolder)
+{
+    QDir dir(programFolder);
+    // Without QDir::CaseSensitive the pattern ignores case; hidden files count, since a
+    // name may begin with a dot.
+    QStringList files = dir.entryList({QStringLiteral("*.vin")}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    std::sort(files.begin(), files.end(), precedeNelCatalogo);
+    return files;
+}
+
+QString nomeArchivio(const QString& riga)
+{
+    return riga.left(std::max<qsizetype>(0, riga.size() - 4));
+}

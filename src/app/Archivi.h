@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QValidator>
+
+// The archive files of the program folder, without widgets.
+
+// The thirteen characters the name box refuses: they cannot be part of a file name
+// or are kept out of archive names by tradition (° Ç Ñ ç ñ).
+bool isCarattereVietato(QChar c);
+// `text` without the refused characters and without control characters, which a paste
+// could carry but typing cannot.
+QString filtraNomeArchivio(const QString& text);
+
+// Keeps the name box free of refused characters whether they are typed, pasted or dropped.
+class TNomeArchivioValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+// The catalogue's order: ASCII letters without regard to case, other characters by code.
+bool precedeNelCatalogo(const QString& a, const QString& b);
+
+// The file names (with extension, without folder) of the archives directly in the
+// folder: every file matching "*.vin", extension in any case, in the catalogue's order.
+QStringList elencoArchivi(const QString& programFolder);
+
+// "Rock.vin" -> "Rock": the line without its last four characters.
+QString nomeArchivio(const QString& riga);

@@ -1,0 +1,169 @@
+#include "app/GuidaTopics.h"
+
+// The help bodies are plain prose, one string per paragraph.
+
+QString passwordIniziale()
+{
+    return QStringLiteral(GP_INITIAL_PASSWORD);
+}
+
+const GuidaTopic& guidaAvvio()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Uno sguardo a Groovarium Pro"),
+        {
+            QStringLiteral("Groovarium Pro è il programma pensato per chi colleziona dischi in vinile: permette di "
+                           "catalogare ogni disco della propria raccolta in una scheda completa di dati, fotografie "
+                           "e documenti, e di ritrovarlo in pochi istanti."),
+            QStringLiteral("Il programma gestisce un numero illimitato di archivi: si può dedicare un archivio a "
+                           "ogni genere musicale, a ogni mobile della discoteca o a ogni collezione. La finestra di "
+                           "ricerca, oltre a trovare i dischi, stampa il riepilogo dei risultati."),
+            QStringLiteral("La schermata iniziale presenta due aree di lavoro: a sinistra \"Crea nuovo archivio\", "
+                           "per preparare un archivio vuoto a cui dare un nome; a destra \"Apri archivio "
+                           "esistente\", per scegliere dall'elenco l'archivio su cui lavorare."),
+            QStringLiteral("Tutti i dati si trovano nella cartella in cui è installato il programma: gli archivi, "
+                           "le fotografie dei dischi e i documenti allegati. Per fare una copia di sicurezza "
+                           "completa è sufficiente copiare l'intera cartella del programma su un altro disco o su "
+                           "una chiavetta USB."),
+            QStringLiteral("Per creare un archivio si sceglie \"Crea nuovo archivio\", si scrive il nome e si preme "
+                           "\"Applica e chiudi\". Conviene usare nomi completi e descrittivi, ad esempio \"Rock "
+                           "anni 70\" oppure \"Jazz - prime stampe\": il nome compare nell'elenco degli archivi e "
+                           "nell'intestazione della scheda."),
+            QStringLiteral("Per aprire un archivio si sceglie \"Apri archivio esistente\", si seleziona il nome "
+                           "nell'elenco e si preme \"Apri archivio\". Dalla stessa finestra, con l'icona del "
+                           "cestino, si elimina l'archivio selezionato: l'eliminazione non può essere annullata."),
+            QStringLiteral("Ogni disco occupa una scheda. Nella scheda si annotano il titolo dell'album, la "
+                           "tipologia, l'artista o il gruppo, l'etichetta discografica, i brani principali, l'anno "
+                           "di pubblicazione e il valore stimato in euro."),
+            QStringLiteral("Completano la scheda il formato, il genere musicale, la rarità, la nazione, la durata "
+                           "complessiva, il codice di catalogo, gli eventuali difetti, gli inserti, il colore del "
+                           "vinile, il peso, la tiratura, lo stato di conservazione e il luogo in cui il disco è "
+                           "custodito."),
+            QStringLiteral("Il campo \"Note\" accoglie tutto ciò che non trova posto negli altri campi: una dedica "
+                           "sulla copertina, la provenienza del disco, il prezzo pagato. Poiché anche le note si "
+                           "possono cercare, è utile scrivervi parole chiave che aiutino a ritrovare il disco."),
+            QStringLiteral("Il segno \"In vendita\" indica i dischi che si desidera vendere o scambiare. Il "
+                           "riepilogo dei dischi in vendita li elenca tutti insieme, con il loro valore stimato, e "
+                           "li stampa in un unico prospetto da portare alle fiere del disco."),
+            QStringLiteral("Ogni scheda conserva due fotografie: la copertina e il disco. Le foto si caricano da "
+                           "file JPEG o bitmap oppure si scattano direttamente con la webcam collegata al computer."),
+            QStringLiteral("Le fotografie vengono adattate automaticamente alla cornice della scheda; un clic sul "
+                           "pulsante di ingrandimento mostra la foto a tutto schermo per osservarne ogni "
+                           "particolare, ad esempio le scritte incise sul vinile."),
+            QStringLiteral("La presentazione (slide show) mostra a tutto schermo, una dopo l'altra, le copertine "
+                           "dei dischi dell'archivio aperto: un modo piacevole per sfogliare la collezione."),
+            QStringLiteral("A ogni scheda si possono allegare fino a tre file, ciascuno con una breve descrizione: "
+                           "la scansione del retro di copertina, un certificato di autenticità, la ricevuta "
+                           "d'acquisto. I file allegati si aprono con un clic."),
+            QStringLiteral("La ricerca accetta fino a dieci chiavi contemporaneamente, anche parziali: basta "
+                           "scrivere una parte del titolo, dell'artista o di qualunque altro campo. Combinando più "
+                           "filtri si restringe l'elenco fino a trovare esattamente i dischi cercati."),
+            QStringLiteral("L'intero archivio si può esportare in un foglio di lavoro in formato Excel, da aprire "
+                           "con i più comuni programmi di calcolo per elaborare i dati o condividerli."),
+            QStringLiteral("La scheda visualizzata si stampa su un foglio con la fotografia della copertina, oppure "
+                           "se ne controlla prima l'anteprima di stampa. Anche gli elenchi della ricerca e dei "
+                           "dischi in vendita si stampano in forma di riepilogo."),
+            QStringLiteral("Groovarium Pro può essere installato in una cartella condivisa della rete locale: in "
+                           "questo modo più computer consultano gli stessi archivi. È bene che un solo utente alla "
+                           "volta modifichi le schede di un archivio."),
+            QStringLiteral("L'accesso al programma è protetto da una password, richiesta a ogni avvio. La password "
+                           "si può cambiare in qualunque momento dalla finestra di accesso con il pulsante "
+                           "\"Cambia password\"; le lettere minuscole e maiuscole non accentate sono considerate "
+                           "uguali."),
+            QStringLiteral("Al primo avvio la password da utilizzare è \"%1\": si consiglia di sostituirla subito con "
+                           "una password personale, facile da ricordare ma difficile da indovinare.")
+                .arg(passwordIniziale()),
+            QStringLiteral("Il programma funziona anche da una chiavetta USB: basta copiarvi la cartella del "
+                           "programma e avviarlo da lì. La stessa chiavetta è anche il mezzo più semplice per "
+                           "conservare una copia di sicurezza di tutti gli archivi."),
+            QStringLiteral("In sintesi: si crea un archivio, lo si apre, si compilano le schede con fotografie e "
+                           "allegati, e poi si cerca, si stampa e si esporta. Buon ascolto e buona catalogazione con "
+                           "Groovarium Pro!"),
+        }};
+    return topic;
+}
+
+const GuidaTopic& guidaArchivi()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Creazione e apertura archivi vinili"),
+        {
+            QStringLiteral("Dalla schermata iniziale si accede alle due aree di lavoro: \"Crea nuovo archivio\" "
+                           "prepara un archivio vuoto, \"Apri archivio esistente\" mostra l'elenco degli archivi "
+                           "già creati."),
+            QStringLiteral("Tutti gli archivi si trovano nella cartella di installazione del programma, insieme "
+                           "alle fotografie e ai documenti allegati. Per una copia di sicurezza basta copiare "
+                           "l'intera cartella; per ripristinarla basta ricopiarla al suo posto."),
+            QStringLiteral("Per creare un archivio si scrive il nome nella casella: il programma crea nella "
+                           "cartella di installazione un file con quel nome e l'estensione VIN, ad esempio \"Rock "
+                           "anni 70.vin\". Alcuni caratteri, come la barra o i due punti, non sono ammessi."),
+            QStringLiteral("Si consiglia di dare agli archivi nomi completi e descrittivi, che ne dicano subito il "
+                           "contenuto: \"Jazz - prime stampe\" è più chiaro di \"Archivio 2\"."),
+            QStringLiteral("Per confermare la creazione si preme \"Applica e chiudi\". L'archivio appena creato è "
+                           "vuoto: lo si apre selezionandolo nell'elenco di \"Apri archivio esistente\" e premendo "
+                           "\"Apri archivio\"."),
+            QStringLiteral("Per eliminare un archivio lo si seleziona nell'elenco e si preme l'icona del cestino. "
+                           "Dopo la conferma il file viene cancellato definitivamente: l'operazione non può essere "
+                           "annullata."),
+        }};
+    return topic;
+}
+
+const GuidaTopic& guidaCartoline()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("App Archivio Vinili"),
+        {
+            QStringLiteral("La finestra dell'archivio mostra una scheda alla volta: con i pulsanti di navigazione si "
+                           "scorrono i dischi già catalogati, mentre una scheda vuota permette di inserire un nuovo "
+                           "disco."),
+            QStringLiteral("I campi della scheda raccolgono titolo, tipologia, artista, etichetta, brani principali, "
+                           "anno, valore stimato in euro, formato, genere, rarità, nazione, durata, codice di "
+                           "catalogo, difetti, inserti, colore del vinile, peso, tiratura, stato di conservazione e "
+                           "collocazione."),
+            QStringLiteral("Il campo \"Note\" è libero: vi si possono scrivere osservazioni e parole chiave, che la "
+                           "ricerca troverà come tutti gli altri campi."),
+            QStringLiteral("Il segno \"In vendita\" inserisce il disco nel riepilogo dei dischi in vendita, che si "
+                           "apre e si stampa dall'apposito pulsante."),
+            QStringLiteral("Le fotografie della copertina e del disco si caricano con \"Sfoglia\" da un file JPEG o "
+                           "bitmap, oppure con la webcam: \"Accendi webcam\", \"Cattura foto\" e infine \"Importa "
+                           "foto in scheda\". Le foto vengono conservate quando si salva la scheda."),
+            QStringLiteral("Le foto si adattano alla cornice della scheda; il pulsante di ingrandimento le mostra a "
+                           "tutto schermo."),
+            QStringLiteral("La presentazione mostra a tutto schermo le copertine di tutti i dischi dell'archivio, una "
+                           "dopo l'altra."),
+            QStringLiteral("Con il pulsante a forma di graffetta si allegano alla scheda fino a tre file, ciascuno con "
+                           "una descrizione."),
+            QStringLiteral("La ricerca trova i dischi con una o più chiavi anche parziali; un doppio clic su un "
+                           "risultato apre la relativa scheda."),
+            QStringLiteral("L'archivio si esporta in un foglio Excel; la scheda visualizzata si stampa con la foto "
+                           "della copertina o se ne mostra l'anteprima di stampa."),
+        }};
+    return topic;
+}
+
+const GuidaTopic& guidaEsportazione()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Esportazione archivio vinili in Excel"),
+        {
+            QStringLiteral("L'esportazione produce un foglio di lavoro in formato XLS con tutte le schede "
+                           "dell'archivio aperto, che i più comuni programmi di calcolo sono in grado di aprire."),
+            QStringLiteral("Facendo clic sull'icona del foglio di calcolo nella finestra con la griglia, il "
+                           "programma scrive il file; se alla domanda che segue si risponde Sì, il file si apre "
+                           "immediatamente."),
+            QStringLiteral("Una volta aperto nel programma di calcolo, il foglio può essere salvato con il nome e "
+                           "nella cartella che si preferiscono."),
+        }};
+    return topic;
+}
+
+std::vector<const GuidaTopic*> guidaArgomenti()
+{
+    return {&guidaAvvio(), &guidaArchivi(), &guidaCartoline(), &guidaEsportazione()};
+}
+
+QString testoGuida(const GuidaTopic& topic)
+{
+    return topic.paragrafi.join(QStringLiteral("\r\n\r\n"));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A help topic: a one-line title and a body of paragraphs. The topics are fixed texts
+// of the program; the help window and the PDF guide both show them.
+struct GuidaTopic {
+    QString titolo;
+    QStringList paragrafi;
+};
+
+const GuidaTopic& guidaAvvio();        // start screen
+const GuidaTopic& guidaArchivi();      // create-archive window and catalogue
+const GuidaTopic& guidaCartoline();    // record editor
+const GuidaTopic& guidaEsportazione(); // spreadsheet export
+
+// Every topic, in the order of the PDF guide.
+std::vector<const GuidaTopic*> guidaArgomenti();
+
+// The body text: paragraphs joined by one empty line (CR LF CR LF), none at the ends.
+QString testoGuida(const GuidaTopic& topic);
+
+// The password written into a new program folder (a build setting).
+QString passwordIniziale();
