@@ -1,50 +1,251 @@
 #include "editor/Cartoline.h"
 
+#include "editor/CartolineLayout.h"
+#include "editor/FotoAzioni.h"
 #include "editor/FotoSlot.h"
+#include "editor/Navigazione.h"
+#include "editor/Valore.h"
+#include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Pictures.h"
 #include "platform/Platform.h"
+#include "storage/Archivio.h"
 #include "storage/FotoStore.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <optional>
+
+using namespace cartoline;
+using navigazione::Verso;
+
+namespace {
+
+const QString kStileCampi = QStringLiteral(
+    "QLineEdit { font: bold 12px \"Verdana\"; color: #000000; background-color: #F0F8FF;"
+    " border: 1px solid #87CEEB; padding: 0 3px; }"
+    "QLineEdit:focus { background-color: #FFFF00; }"
+    "QLabel#panInfo { font: 12pt \"Tahoma\"; color: white; }"
+    "QLabel#lblNome { font: bold 12pt \"Verdana\"; color: #FFFF00; }"
+    "QLabel#lblPosizione { font: bold 12pt \"Verdana\"; color: #000000; }"
+    "QCheckBox#chkInVendita { font: bold 10pt \"Verdana\"; }"
+    "QLabel[campo=\"true\"] { font: 9pt \"Verdana\"; color: #1B3A5C; }");
+
+std::optional<QByteArray> leggiFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
 
 TfrmCartoline::TfrmCartoline(Platform& platform, TEditorLinks links, QWidget* parent)
     : TForm(parent), m_platform(platform), m_links(std::move(links))
 {
     setObjectName(QStringLiteral("frmCartoline"));
     setWindowTitle(QStringLiteral(" Groovarium Pro - Archivio Vinili"));
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    lblFile = label("lblFile");
-    lblFile->hide();
-    lblNome = label("lblNome");
-    lblPosizione = label("lblPosizione");
-    for (int i = 0; i < kCampiTesto; ++i) {
-        const CampoInfo& info = kCampi[i];
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(info.control));
-        e->setMaxLength(info.capacity);
-        edits[i] = e;
-    }
-    chkInVendita = new QCheckBox(QStringLiteral("In vendita"), this);
-    chkInVendita->setObjectName(QStringLiteral("chkInVendita"));
-    for (int i = 0; i < 6; ++i) {
-        allegati[i] = label(kCampi[static_cast<int>(Campo::File01) + i].control);
-        allegati[i]->hide();
-    }
-    QImage blank(366, 260, QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    imgFoto = new TFotoSlot(blank, this);
-    imgFoto->setObjectName(QStringLiteral("imgFoto"));
-    imgFoto02 = new TFotoSlot(blank, this);
-    imgFoto02->setObjectName(QStringLiteral("imgFoto02"));
+    createPanel(kPanelSize);
+    panel()->setStyleSheet(kStileCampi);
+    creaSfondo();
+    creaFoto();
+    creaCampi();
+    creaPulsanti();
+    segnaSfondo(this);
+    segnaSfondo(panel());
 }
 
 TfrmCartoline::~TfrmCartoline() = default;
+
+// The drawn background: outer frame, toolbar boxes, the section, the fields' panel and
+// the status strip. Created first so that every control lies above it.
+void TfrmCartoline::creaSfondo()
+{
+    auto* container = new TShape(QStringLiteral("shpContainer"), {8, 8, 977, 675}, QColor(0x42, 0x7A, 0xA8), panel());
+    container->setGradient(QColor(0x42, 0x7A, 0xA8), Qt::white);
+    container->setBorder(Qt::white, 2);
+    container->setRadius(8);
+    segnaSfondo(container);
+    for (int i = 0; i < int(kBoxToolbar.size()); ++i) {
+        auto* box = new TShape(QStringLiteral("shpPulsanti0%1").arg(i + 1), kBoxToolbar[i], Qt::white, panel());
+        box->setBorder(QColor(0x9F, 0xB6, 0xCD));
+        box->setRadius(6);
+        segnaSfondo(box);
+    }
+    auto* sezione = new TShape(QStringLiteral("shpSezione01"), {16, 80, 962, 554}, QColor(0xC8, 0xD6, 0xE3), panel());
+    sezione->setBorder(QColor(0x9F, 0xB6, 0xCD));
+    sezione->setRadius(6);
+    segnaSfondo(sezione);
+    auto* sfondo = new TShape(QStringLiteral("shpSfondo"), {452, 86, 520, 542}, Qt::white, panel());
+    sfondo->setBorder(QColor(0x9F, 0xB6, 0xCD));
+    sfondo->setRadius(4);
+    segnaSfondo(sfondo);
+    auto* info = new TShape(QStringLiteral("shpInfo"), {16, 642, 962, 32}, QColor(0x30, 0x30, 0xDD), panel());
+    info->setRadius(4);
+    segnaSfondo(info);
+    panInfo = new QLabel(kStatoIniziale, panel());
+    panInfo->setObjectName(QStringLiteral("panInfo"));
+    panInfo->setGeometry(24, 646, 946, 24);
+
+    auto* striscia = new QLabel(panel());
+    striscia->setObjectName(QStringLiteral("bkgNomeArchivio"));
+    striscia->setPixmap(picture(QStringLiteral("editor/nome_archivio"), QSize(500, 22)));
+    striscia->setGeometry(462, 96, 500, 22);
+    lblNome = new QLabel(QStringLiteral("NOME ARCHIVIO DISCHI IN VINILE"), panel());
+    lblNome->setObjectName(QStringLiteral("lblNome"));
+    lblNome->setAlignment(Qt::AlignCenter);
+    lblNome->setGeometry(462, 96, 500, 22);
+    segnaSfondo(lblNome);
+
+    lblFile = new QLabel(panel());
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->hide();
+}
+
+void TfrmCartoline::creaCampi()
+{
+    for (const CampoEditor& c : kCampiEditor) {
+        const CampoInfo& info = campoInfo(c.campo);
+        auto* e = new QLineEdit(panel());
+        e->setObjectName(QString::fromLatin1(info.control));
+        e->setMaxLength(info.capacity);
+        e->setGeometry(c.x, c.y, c.width, 22);
+        e->installEventFilter(this);
+        edits[static_cast<int>(c.campo)] = e;
+
+        auto* l = new QLabel(QString::fromUtf8(info.label), panel());
+        l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(info.name));
+        l->setProperty("campo", true);
+        if (c.campo == Campo::Note)
+            l->setGeometry(462, 602, 44, 16);
+        else
+            l->setGeometry(c.x, c.y - 18, c.width, 16);
+    }
+    edit(Campo::Anno)->setAlignment(Qt::AlignCenter);
+    edit(Campo::Valore)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edit(Campo::Valore)->setText(QStringLiteral("0,00"));
+
+    auto* ico = new QLabel(panel());
+    ico->setObjectName(QStringLiteral("icoInVendita"));
+    ico->setPixmap(picture(QStringLiteral("editor/ico_vendita"), QSize(40, 28)));
+    ico->setGeometry(810, 594, 40, 28);
+    chkInVendita = new QCheckBox(QStringLiteral("In vendita"), panel());
+    chkInVendita->setObjectName(QStringLiteral("chkInVendita"));
+    chkInVendita->setGeometry(858, 596, 110, 24);
+    chkInVendita->setMouseTracking(true);
+    chkInVendita->installEventFilter(this);
+
+    for (int i = 0; i < 6; ++i) {
+        auto* l = new QLabel(panel());
+        l->setObjectName(QString::fromLatin1(kCampi[static_cast<int>(Campo::File01) + i].control));
+        l->hide();
+        allegati[i] = l;
+    }
+    // Tab follows the Return chain.
+    for (int i = 0; i + 1 < kCampiTesto; ++i)
+        setTabOrder(edits[i], edits[i + 1]);
+}
+
+void TfrmCartoline::creaPulsanti()
+{
+    auto crea = [this](const Pulsante& p) {
+        auto* b = new TImageButton(QString::fromLatin1(p.nome),
+                                   picture(QString::fromLatin1(p.immagine), QSize(p.w, p.h)), panel());
+        b->move(p.x, p.y);
+        const QString hint = QString::fromUtf8(p.suggerimento);
+        connect(b, &TImageButton::hovered, this, [this, hint] { panInfo->setText(hint); });
+        return b;
+    };
+    auto collega = [this](TImageButton* b, void (TfrmCartoline::*handler)()) {
+        connect(b, &TImageButton::clicked, this, handler);
+    };
+    // Windows that other parts of the program provide: nothing happens until they are wired.
+    auto apre = [this](TImageButton* b, std::function<void(TfrmCartoline&)> TEditorLinks::*link) {
+        connect(b, &TImageButton::clicked, this, [this, link] {
+            if (m_links.*link)
+                (m_links.*link)(*this);
+        });
+    };
+    for (const Pulsante& p : kToolbar) {
+        TImageButton* b = crea(p);
+        const QLatin1String nome(p.nome);
+        if (nome == "cmdNuovo") collega(b, &TfrmCartoline::cmdNuovoClick);
+        else if (nome == "cmdSalva") collega(b, &TfrmCartoline::cmdSalvaClick);
+        else if (nome == "cmdPrimo") collega(b, &TfrmCartoline::cmdPrimoClick);
+        else if (nome == "cmdIndietro") collega(b, &TfrmCartoline::cmdIndietroClick);
+        else if (nome == "cmdAvanti") collega(b, &TfrmCartoline::cmdAvantiClick);
+        else if (nome == "cmdUltimo") collega(b, &TfrmCartoline::cmdUltimoClick);
+        else if (nome == "cmdTrova") apre(b, &TEditorLinks::trova);
+        else if (nome == "cmdCercaDisponibili") apre(b, &TEditorLinks::inVendita);
+        else if (nome == "cmdAnteprima") apre(b, &TEditorLinks::anteprima);
+        else if (nome == "cmdStampa") apre(b, &TEditorLinks::stampa);
+        else if (nome == "cmdEsporta") apre(b, &TEditorLinks::esporta);
+        else if (nome == "cmdSlideShow") apre(b, &TEditorLinks::slideshow);
+        else if (nome == "cmdGuida") apre(b, &TEditorLinks::guida);
+        else if (nome == "cmdEsci") connect(b, &TImageButton::clicked, this, &QWidget::close);
+    }
+    for (const Pulsante& p : kPulsantiFoto) {
+        TImageButton* b = crea(p);
+        const QLatin1String nome(p.nome);
+        if (nome == "btnCaricaFoto") collega(b, &TfrmCartoline::btnCaricaFotoClick);
+        else if (nome == "btnCaricaFoto02") collega(b, &TfrmCartoline::btnCaricaFoto02Click);
+        else if (nome == "btnSalvaFoto") collega(b, &TfrmCartoline::btnSalvaFotoClick);
+        else if (nome == "btnSalvaFoto02") collega(b, &TfrmCartoline::btnSalvaFoto02Click);
+        else if (nome == "btnCancFoto") collega(b, &TfrmCartoline::btnCancFotoClick);
+        else if (nome == "btnCancFoto02") collega(b, &TfrmCartoline::btnCancFoto02Click);
+        else if (nome == "btnZoomFoto") collega(b, &TfrmCartoline::btnZoomFotoClick);
+        else if (nome == "btnZoomFoto02") collega(b, &TfrmCartoline::btnZoomFoto02Click);
+    }
+    lblPosizione = new QLabel(panel());
+    lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
+    lblPosizione->setAlignment(Qt::AlignCenter);
+    lblPosizione->setGeometry(653, 34, 45, 24);
+}
+
+void TfrmCartoline::creaFoto()
+{
+    struct Lato {
+        const char* cornice;
+        const char* slot;
+        const char* badge;
+        const char* bianco;
+        int y;
+    };
+    const Lato lati[] = {{"shpFoto", "imgFoto", "editor/badge_1", "editor/foto_copertina", 86},
+                         {"shpFoto02", "imgFoto02", "editor/badge_2", "editor/foto_disco", 360}};
+    for (const Lato& l : lati) {
+        auto* cornice = new TShape(QString::fromLatin1(l.cornice), {70, l.y, 374, 268}, Qt::white, panel());
+        cornice->setBorder(QColor(0x9F, 0xB6, 0xCD));
+        auto* badge = new QLabel(panel());
+        badge->setObjectName(QStringLiteral("ico0%1").arg(l.y == 86 ? 1 : 2));
+        badge->setPixmap(picture(QString::fromLatin1(l.badge), QSize(42, 28)));
+        badge->setGeometry(22, l.y, 42, 28);
+        auto* slot = new TFotoSlot(pictureImage(QString::fromLatin1(l.bianco), QSize(366, 260)), panel());
+        slot->setObjectName(QString::fromLatin1(l.slot));
+        slot->setGeometry(74, l.y + 4, 366, 260);
+        segnaSfondo(slot);
+        (l.y == 86 ? imgFoto : imgFoto02) = slot;
+    }
+}
+
+// The controls over which the mouse clears the status line.
+void TfrmCartoline::segnaSfondo(QWidget* w)
+{
+    w->setMouseTracking(true);
+    w->installEventFilter(this);
+    w->setProperty("sfondo", true);
+}
 
 QString TfrmCartoline::archivePath() const { return trimControls(lblFile->text()); }
 QString TfrmCartoline::archiveName() const { return trimControls(lblNome->text()); }
@@ -74,22 +275,27 @@ TScheda TfrmCartoline::LeggiScheda() const
     return s;
 }
 
+// Both photos of the card, or both blank pictures: a card never shows one photo of its
+// own beside a stale or missing other.
 void TfrmCartoline::CaricaFoto()
 {
-    fotostore::Coppia coppia = fotostore::load(m_platform.programFolder, archiveName(), position());
-    if (coppia.copertina)
-        imgFoto->setFoto(std::move(*coppia.copertina));
-    else
+    const QString& folder = m_platform.programFolder;
+    fotostore::ensureFolder(folder);
+    const auto a = leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
+    const auto b = a ? leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco))
+                     : std::nullopt;
+    if (!a || !b || !imgFoto->setEncoded(*a) || !imgFoto02->setEncoded(*b)) {
         imgFoto->showBlank();
-    if (coppia.disco)
-        imgFoto02->setFoto(std::move(*coppia.disco));
-    else
         imgFoto02->showBlank();
+    }
 }
 
 bool TfrmCartoline::SalvaFoto()
 {
-    return fotostore::save(m_platform.programFolder, archiveName(), position(), imgFoto->foto(), imgFoto02->foto());
+    const QString& folder = m_platform.programFolder;
+    return fotostore::ensureFolder(folder) &&
+           imgFoto->saveTo(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina)) &&
+           imgFoto02->saveTo(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
 }
 
 void TfrmCartoline::SvuotaScheda()
@@ -116,4 +322,134 @@ void TfrmCartoline::closeEvent(QCloseEvent* event)
     event->ignore();
     if (m_links.tornaAvvio)
         m_links.tornaAvvio();
+}
+
+void TfrmCartoline::cmdNuovoClick()
+{
+    SvuotaScheda();
+}
+
+void TfrmCartoline::cmdSalvaClick()
+{
+    // The field being edited is finished first, so that a value typed and saved at
+    // once is stored in its two-decimal form.
+    QWidget* editing = focusWidget();
+    if (editing == edit(Campo::Valore))
+        txtValoreExit();
+    if (editing)
+        editing->clearFocus();
+
+    if (const auto mancante = primoObbligatorioMancante([this](Campo c) { return edit(c)->text(); })) {
+        m_platform.dialogs.warning(this, QString::fromUtf8(campoEditor(*mancante).avviso));
+        edit(*mancante)->setFocus();
+        return;
+    }
+    navigazione::Salvataggio esito;
+    try {
+        esito = navigazione::salva(archivePath(), position(), LeggiScheda());
+        lblPosizione->setText(QString::number(esito.posizione));
+    } catch (const EArchivioAccess&) {
+        m_platform.dialogs.error(this, kMsgArchivioAccesso);
+        return;
+    }
+    const bool fotoSalvate = SalvaFoto();
+    m_platform.dialogs.information(
+        this, esito.riscritta ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
+                              : QStringLiteral("La scheda corrente è stata inserita in archivio."));
+    if (!fotoSalvate)
+        m_platform.dialogs.warning(
+            this, QStringLiteral("Attenzione: la scheda è stata salvata, ma non è stato possibile salvare le foto. "
+                                 "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
+                                 "del programma."));
+    if (editing)
+        editing->setFocus();
+}
+
+void TfrmCartoline::naviga(Verso verso)
+{
+    try {
+        const navigazione::Esito esito = navigazione::naviga(archivePath(), position(), verso);
+        switch (esito.tipo) {
+        case navigazione::Esito::Tipo::Nulla:
+            break;
+        case navigazione::Esito::Tipo::ArchivioVuoto:
+            if (esito.svuotaPosizione)
+                lblPosizione->clear();
+            m_platform.dialogs.information(this, QStringLiteral("L'archivio non contiene nessuna scheda."));
+            break;
+        case navigazione::Esito::Tipo::Scheda:
+            MostraScheda(esito.scheda);
+            lblPosizione->setText(QString::number(esito.posizione));
+            CaricaFoto();
+            break;
+        }
+    } catch (const EArchivioAccess&) {
+        m_platform.dialogs.error(this, kMsgArchivioAccesso);
+    }
+}
+
+void TfrmCartoline::cmdPrimoClick() { naviga(Verso::Primo); }
+void TfrmCartoline::cmdIndietroClick() { naviga(Verso::Indietro); }
+void TfrmCartoline::cmdAvantiClick() { naviga(Verso::Avanti); }
+void TfrmCartoline::cmdUltimoClick() { naviga(Verso::Ultimo); }
+
+void TfrmCartoline::btnCaricaFotoClick() { fotoazioni::caricaDaFile(this, m_platform.dialogs, *imgFoto); }
+void TfrmCartoline::btnCaricaFoto02Click() { fotoazioni::caricaDaFile(this, m_platform.dialogs, *imgFoto02); }
+void TfrmCartoline::btnSalvaFotoClick() { fotoazioni::salvaSuDisco(this, m_platform.dialogs, *imgFoto); }
+void TfrmCartoline::btnSalvaFoto02Click() { fotoazioni::salvaSuDisco(this, m_platform.dialogs, *imgFoto02); }
+void TfrmCartoline::btnCancFotoClick() { imgFoto->showBlank(); }
+void TfrmCartoline::btnCancFoto02Click() { imgFoto02->showBlank(); }
+void TfrmCartoline::btnZoomFotoClick() { fotoazioni::zoom(this, m_platform.dialogs, *imgFoto); }
+void TfrmCartoline::btnZoomFoto02Click() { fotoazioni::zoom(this, m_platform.dialogs, *imgFoto02); }
+
+void TfrmCartoline::txtValoreExit()
+{
+    QLineEdit* e = edit(Campo::Valore);
+    e->setText(valore::normalize(e->text()));
+}
+
+bool TfrmCartoline::filtraTasto(QLineEdit* e, QKeyEvent* key)
+{
+    const bool isValore = e == edit(Campo::Valore);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        const int i = static_cast<int>(std::find(edits.begin(), edits.end(), e) - edits.begin());
+        edit(campoSuccessivo(static_cast<Campo>(i)))->setFocus(Qt::OtherFocusReason);
+        return isValore; // the other edits see their Return as well
+    }
+    if (!isValore || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    return !valore::keyAccepted(key->key(), key->text());
+}
+
+bool TfrmCartoline::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w)
+        return TForm::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            return filtraTasto(e, static_cast<QKeyEvent*>(event));
+        break;
+    case QEvent::FocusOut:
+        if (w == edit(Campo::Valore))
+            txtValoreExit();
+        break;
+    case QEvent::Enter:
+    case QEvent::MouseMove:
+        if (w == chkInVendita) {
+            panInfo->setText(kHintInVendita);
+        } else if (w->property("sfondo").toBool()) {
+            // Only the background itself: a move over a control that passes the event up
+            // leaves the text alone.
+            const QPoint at = event->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->position().toPoint()
+                                                                 : w->mapFromGlobal(QCursor::pos());
+            if (event->type() == QEvent::Enter || !w->childAt(at))
+                panInfo->setText(QString());
+        }
+        break;
+    default:
+        break;
+    }
+    return TForm::eventFilter(watched, event);
 }

@@ -10,8 +10,12 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class TFotoSlot;
+class TImageButton;
 struct Platform;
 class TfrmCartoline;
+namespace navigazione {
+enum class Verso;
+}
 
 // What the editor opens but does not own: the windows of the upper layers and the way
 // back to the start screen. The application wires them; a missing one does nothing.
@@ -66,11 +70,41 @@ public:
     QString archiveName() const;
     QString position() const;
 
+    // The status line and its hint texts.
+    QLabel* panInfo = nullptr;
+
+    // Handlers of the toolbar and of the photo buttons.
+    void cmdNuovoClick();
+    void cmdSalvaClick();
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+    void btnCaricaFotoClick();
+    void btnCaricaFoto02Click();
+    void btnSalvaFotoClick();
+    void btnSalvaFoto02Click();
+    void btnCancFotoClick();
+    void btnCancFoto02Click();
+    void btnZoomFotoClick();
+    void btnZoomFoto02Click();
+    // Puts the value field's text in its two-decimal form.
+    void txtValoreExit();
+
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void creaSfondo();
+    void creaCampi();
+    void creaPulsanti();
+    void creaFoto();
+    void naviga(navigazione::Verso verso);
+    void segnaSfondo(QWidget* w);
+    bool filtraTasto(QLineEdit* e, QKeyEvent* key);
+
     Platform& m_platform;
     TEditorLinks m_links;
 };

@@ -1,38 +1,133 @@
 #include "editor/FotoSlot.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// Phone and camera photos exceed Qt's default decode limit of 128 MB.
+constexpr int kAllocationLimitMb = 2048;
+
+bool isJpegFormat(const QByteArray& format)
+{
+    return format == "jpeg" || format == "jpg";
+}
+
+bool isJpegName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"jpg" || suffix == u"jpeg";
+}
+
+QImage decode(const QByteArray& bytes, QSize fitInto = {})
+{
+    if (QImageReader::allocationLimit() < kAllocationLimitMb)
+        QImageReader::setAllocationLimit(kAllocationLimitMb);
+    QByteArray copy = bytes; // shares the data; QBuffer wants a non-const array
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (fitInto.isValid()) {
+        QSize stored = reader.size();
+        QSize target = fitInto;
+        // The decoder scales the picture as stored, before turning it upright.
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            target.transpose();
+        if (stored.isValid() && (stored.width() > target.width() || stored.height() > target.height()))
+            reader.setScaledSize(stored.scaled(target, Qt::KeepAspectRatio));
+    }
+    return reader.read();
+}
+
+} // namespace
+
 TFotoSlot::TFotoSlot(const QImage& blank, QWidget* parent) : QWidget(parent), m_blankImage(blank)
 {
+    setMouseTracking(true);
     showBlank();
+}
+
+const TFoto& TFotoSlot::foto() const
+{
+    if (m_foto.image.isNull() && !m_foto.jpeg.isEmpty())
+        m_foto.image = decode(m_foto.jpeg);
+    return m_foto;
+}
+
+void TFotoSlot::replace(TFoto foto, QImage preview, QSize size, bool blank)
+{
+    m_foto = std::move(foto);
+    m_preview = std::move(preview);
+    m_size = size;
+    m_blank = blank;
+    m_scaled = QImage();
+    update();
 }
 
 void TFotoSlot::setFoto(TFoto foto)
 {
-    m_foto = std::move(foto);
-    m_blank = false;
-    m_scaled = QImage();
-    update();
+    QImage preview = foto.image;
+    const QSize size = foto.image.size();
+    replace(std::move(foto), std::move(preview), size, false);
+}
+
+bool TFotoSlot::setEncoded(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader probe(&buffer);
+    probe.setAutoTransform(true);
+    const QByteArray format = probe.format();
+    QSize size = probe.size();
+    if (probe.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    buffer.close();
+
+    if (!isJpegFormat(format)) {
+        // A bitmap has no bytes worth keeping: hold the decoded picture.
+        QImage image = decode(bytes);
+        if (image.isNull())
+            return false;
+        setFoto(TFoto::fromImage(std::move(image)));
+        return true;
+    }
+    QImage preview = decode(bytes, this->size() * devicePixelRatioF());
+    if (preview.isNull())
+        return false;
+    replace(TFoto{QImage(), std::move(bytes)}, std::move(preview), size.isValid() ? size : preview.size(), false);
+    return true;
 }
 
 void TFotoSlot::showBlank()
 {
-    m_foto = TFoto::fromImage(m_blankImage);
-    m_blank = true;
-    m_scaled = QImage();
-    update();
+    replace(TFoto::fromImage(m_blankImage), m_blankImage, m_blankImage.size(), true);
+}
+
+bool TFotoSlot::saveTo(const QString& path) const
+{
+    if (!m_foto.jpeg.isEmpty() && isJpegName(path)) {
+        // The original bytes go out as they are; the picture only has to be non-null.
+        return saveFotoFile(path, TFoto{m_foto.image.isNull() ? m_preview : m_foto.image, m_foto.jpeg});
+    }
+    return saveFotoFile(path, foto());
 }
 
 void TFotoSlot::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    if (m_foto.image.isNull())
+    if (m_preview.isNull())
         return;
-    if (m_scaled.isNull() || m_scaled.size() != m_foto.image.size().scaled(size(), Qt::KeepAspectRatio))
-        m_scaled = m_foto.image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    p.drawImage((width() - m_scaled.width()) / 2, (height() - m_scaled.height()) / 2, m_scaled);
+    const QSize target = m_preview.size().scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatio);
+    if (m_scaled.size() != target)
+        m_scaled = m_preview.size() == target ? m_preview
+                                              : m_preview.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSizeF shown = QSizeF(m_scaled.size()) / devicePixelRatioF();
+    p.drawImage(QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown), m_scaled);
 }
 
 void TFotoSlot::mouseReleaseEvent(QMouseEvent* event)

@@ -2,21 +2,39 @@
 
 #include "storage/FotoStore.h"
 
+#include <QByteArray>
 #include <QWidget>
 
 // One of the editor's two photo slots: holds a whole photo at its own size and draws it
 // scaled into the slot. The slot's blank picture stands for a missing photo.
+//
+// A JPEG given as bytes is decoded at once only at the size the slot draws (the JPEG
+// decoder scales while decoding, which is what keeps browsing a catalogue of camera
+// photos quick); the whole picture is decoded the first time foto() is asked for, and
+// the original bytes are kept so that an unchanged photo is written back unchanged.
 class TFotoSlot : public QWidget {
     Q_OBJECT
 public:
-    TFotoSlot(const QImage& blank, QWidget* parent = nullptr);
+    explicit TFotoSlot(const QImage& blank, QWidget* parent = nullptr);
 
-    const TFoto& foto() const { return m_foto; }
+    // The whole photo at its own pixel size (decoded on first use).
+    const TFoto& foto() const;
     void setFoto(TFoto foto);
+    // Shows a JPEG or bitmap file's bytes. False, and the slot unchanged, when they do
+    // not decode as a picture.
+    bool setEncoded(QByteArray bytes);
     // Shows the slot's blank picture.
     void showBlank();
     bool isBlank() const { return m_blank; }
     const QImage& blankImage() const { return m_blankImage; }
+    // Pixel size of the photo held, without decoding it.
+    QSize fotoSize() const { return m_size; }
+    // Whether the whole picture has been decoded (tests and benchmarks look at this).
+    bool isDecoded() const { return !m_foto.image.isNull(); }
+
+    // Writes the photo to a file in the format its extension names; a JPEG that has
+    // not changed is written as its original bytes, without decoding it.
+    bool saveTo(const QString& path) const;
 
 signals:
     void clicked();
@@ -26,8 +44,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    TFoto m_foto;
+    void replace(TFoto foto, QImage preview, QSize size, bool blank);
+
+    mutable TFoto m_foto;  // image stays null until decoded when jpeg holds the photo
+    QImage m_preview;      // what the slot draws: the photo at about the slot's size
     QImage m_blankImage;
-    QImage m_scaled; // cached picture at the slot's size
+    QImage m_scaled;       // m_preview scaled to the slot, cached
+    QSize m_size;
     bool m_blank = true;
 };

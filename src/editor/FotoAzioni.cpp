@@ -1,0 +1,49 @@
+#include "editor/FotoAzioni.h"
+
+#include "editor/FotoSlot.h"
+#include "editor/Zoom.h"
+#include "platform/Dialogs.h"
+#include "storage/Scheda.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace fotoazioni {
+
+void caricaDaFile(QWidget* owner, Dialogs& dialogs, TFotoSlot& slot)
+{
+    const QString file = dialogs.openFileName(
+        owner, QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap."), QString(),
+        QStringLiteral("Immagine JPEG (*.jpg; *.jpeg) (*.jpg *.jpeg);;Immagine Bitmap (*.bmp) (*.bmp)"));
+    if (file.isEmpty())
+        return;
+    QFile f(file);
+    bool ok = f.open(QIODevice::ReadOnly);
+    QByteArray bytes;
+    if (ok) {
+        bytes = f.readAll();
+        ok = f.error() == QFileDevice::NoError && slot.setEncoded(std::move(bytes));
+    }
+    if (!ok)
+        dialogs.warning(owner, QString::fromUtf8(kMsgFotoNonCaricata));
+}
+
+void salvaSuDisco(QWidget* owner, Dialogs& dialogs, const TFotoSlot& slot)
+{
+    QString file = dialogs.saveFileName(owner, QStringLiteral("Selezionare la cartella in cui si desidera salvare il file Jpeg."),
+                                        trimControls(u"Foto.jpg"), QStringLiteral("File Jpeg (*.jpg)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".jpg");
+    if (!slot.saveTo(file))
+        dialogs.warning(owner, QString::fromUtf8(kMsgFotoNonSalvata));
+}
+
+void zoom(QWidget* owner, Dialogs& dialogs, const TFotoSlot& slot)
+{
+    TfrmZoom frmZoom(owner, slot.foto().image);
+    dialogs.execModal(frmZoom);
+}
+
+} // namespace fotoazioni

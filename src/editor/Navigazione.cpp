@@ -1,0 +1,97 @@
+#include "editor/Navigazione.h"
+
+#include "storage/Archivio.h"
+
+#include <optional>
+
+namespace navigazione {
+
+namespace {
+
+// The position label's number; none for a new card (or a label holding no number).
+std::optional<int> numero(const QString& posizione)
+{
+    bool ok = false;
+    const int p = trimControls(posizione).toInt(&ok);
+    if (!ok || p < 1)
+        return std::nullopt;
+    return p;
+}
+
+Esito leggi(TArchivio& archivio)
+{
+    Esito e;
+    e.tipo = Esito::Tipo::Scheda;
+    archivio.read(e.scheda);
+    e.posizione = archivio.position();
+    return e;
+}
+
+Esito vuoto(bool svuotaPosizione = false)
+{
+    Esito e;
+    e.tipo = Esito::Tipo::ArchivioVuoto;
+    e.svuotaPosizione = svuotaPosizione;
+    return e;
+}
+
+} // namespace
+
+Esito naviga(const QString& archivePath, const QString& posizione, Verso verso)
+{
+    TArchivio archivio;
+    archivio.open(archivePath);
+    const int n = archivio.count();
+    const std::optional<int> p = numero(posizione);
+    switch (verso) {
+    case Verso::Primo:
+        if (n == 0)
+            return vuoto();
+        archivio.seek(0);
+        return leggi(archivio);
+    case Verso::Ultimo:
+        if (n == 0)
+            return vuoto();
+        archivio.seek(n - 1);
+        return leggi(archivio);
+    case Verso::Avanti: {
+        if (n == 0)
+            return vuoto(true);
+        const int attuale = p.value_or(0);
+        if (attuale >= n)
+            return {};
+        archivio.seek(attuale);
+        return leggi(archivio);
+    }
+    case Verso::Indietro:
+        if (trimControls(posizione) == u"1")
+            return {};
+        if (n == 0)
+            return vuoto();
+        if (p)
+            archivio.seek(*p - 2);
+        if (archivio.position() == 0)
+            archivio.seek(0);
+        return leggi(archivio);
+    }
+    return {};
+}
+
+Salvataggio salva(const QString& archivePath, const QString& posizione, const TScheda& scheda)
+{
+    TArchivio archivio;
+    archivio.open(archivePath);
+    Salvataggio s;
+    if (const std::optional<int> p = numero(posizione)) {
+        archivio.seek(*p - 1);
+        s.riscritta = true;
+    } else {
+        archivio.seek(archivio.count());
+    }
+    archivio.write(scheda);
+    s.posizione = archivio.position();
+    archivio.close();
+    return s;
+}
+
+} // namespace navigazione

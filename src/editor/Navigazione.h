@@ -1,0 +1,39 @@
+#pragma once
+
+#include "storage/Scheda.h"
+
+#include <QString>
+
+// The editor's archive work, without widgets: which card a navigation button reads,
+// and where a save writes. Each call opens the archive, works and closes it; every
+// failure is an EArchivioAccess for the caller to report.
+namespace navigazione {
+
+enum class Verso { Primo, Indietro, Avanti, Ultimo };
+
+struct Esito {
+    enum class Tipo {
+        Nulla,         // nothing to show and nothing to say (first card and "previous", last card and "next")
+        Scheda,        // `scheda` was read; it is the card at `posizione`
+        ArchivioVuoto, // the archive has no cards: tell the user
+    };
+    Tipo tipo = Tipo::Nulla;
+    TScheda scheda{};
+    int posizione = 0;
+    // "next" on an empty archive also leaves the card without a position.
+    bool svuotaPosizione = false;
+};
+
+// One click of a navigation button. `posizione` is the position label's text (empty
+// for a new card). Opens a missing archive as an empty one, as every archive action does.
+Esito naviga(const QString& archivePath, const QString& posizione, Verso verso);
+
+// Writes the card: in place when `posizione` names a card on show, appended when it is
+// empty. Returns the card's position afterwards.
+struct Salvataggio {
+    int posizione = 0;
+    bool riscritta = false; // true: an existing card was rewritten; false: appended
+};
+Salvataggio salva(const QString& archivePath, const QString& posizione, const TScheda& scheda);
+
+} // namespace navigazione

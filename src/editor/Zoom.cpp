@@ -1,0 +1,106 @@
+#include "editor/Zoom.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace {
+
+// The photo, drawn as large as fits with its proportions kept.
+class TZoomImage : public QWidget {
+public:
+    TZoomImage(QImage foto, QWidget* parent) : QWidget(parent), m_foto(std::move(foto)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_foto.isNull())
+            return;
+        const QSize target = m_foto.size().scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatio);
+        if (m_scaled.size() != target)
+            m_scaled = m_foto.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        const QSizeF shown = QSizeF(m_scaled.size()) / devicePixelRatioF();
+        QPainter p(this);
+        p.drawImage(QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown), m_scaled);
+    }
+
+private:
+    QImage m_foto;
+    QImage m_scaled;
+};
+
+} // namespace
+
+TfrmZoom::TfrmZoom(QWidget* owner, QImage foto) : TDialogForm(owner, Look::Maximised)
+{
+    setObjectName(QStringLiteral("frmZoom"));
+    setWindowTitle(QStringLiteral(" Fai clic sulla foto per chiudere questa finestra"));
+    panContainer = new QWidget(this);
+    panContainer->setObjectName(QStringLiteral("panContainer"));
+    imgFoto = new TZoomImage(std::move(foto), panContainer);
+    imgFoto->setObjectName(QStringLiteral("imgFoto"));
+    imgFoto->setCursor(Qt::PointingHandCursor);
+    panContainer->installEventFilter(this);
+    imgFoto->installEventFilter(this);
+}
+
+void TfrmZoom::FormShow()
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize whole = screen ? screen->geometry().size() : QSize(1024, 768);
+    const QSize area(std::max(1, whole.width() - 60), std::max(1, whole.height() - 90));
+    panContainer->resize(area);
+    imgFoto->resize(area);
+    centre();
+}
+
+void TfrmZoom::centre()
+{
+    panContainer->move((width() - panContainer->width()) / 2, (height() - panContainer->height()) / 2);
+    imgFoto->move((panContainer->width() - imgFoto->width()) / 2, (panContainer->height() - imgFoto->height()) / 2);
+}
+
+void TfrmZoom::imgFotoClick()
+{
+    accept();
+}
+
+void TfrmZoom::panContainerClick()
+{
+    accept();
+}
+
+void TfrmZoom::showEvent(QShowEvent* event)
+{
+    TDialogForm::showEvent(event);
+    FormShow();
+}
+
+void TfrmZoom::resizeEvent(QResizeEvent* event)
+{
+    TDialogForm::resizeEvent(event);
+    centre();
+}
+
+void TfrmZoom::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x46, 0x82, 0xB4));
+    g.setColorAt(1, Qt::white);
+    p.fillRect(rect(), g);
+}
+
+bool TfrmZoom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == imgFoto)
+            imgFotoClick();
+        else if (watched == panContainer)
+            panContainerClick();
+        return true;
+    }
+    return TDialogForm::eventFilter(watched, event);
+}

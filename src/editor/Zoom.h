@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Forms.h"
+
+#include <QImage>
+
+// Shows one photo as large as the screen allows; a click on it closes the window.
+class TfrmZoom : public TDialogForm {
+    Q_OBJECT
+public:
+    TfrmZoom(QWidget* owner, QImage foto);
+
+    QWidget* panContainer = nullptr;
+    QWidget* imgFoto = nullptr;
+
+    void imgFotoClick();
+    void panContainerClick();
+
+protected:
+    void FormShow();
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void centre();
+};
