@@ -13,7 +13,6 @@
 #include "storage/FotoStore.h"
 
 #include <QCheckBox>
-#include <QCursor>
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -253,8 +252,10 @@ QString TfrmCartoline::position() const { return trimControls(lblPosizione->text
 
 void TfrmCartoline::MostraScheda(const TScheda& scheda)
 {
-    for (int i = 0; i < kCampiTesto; ++i)
+    for (int i = 0; i < kCampiTesto; ++i) {
         edits[i]->setText(takeText(scheda, static_cast<Campo>(i)));
+        edits[i]->setCursorPosition(0); // a long text shows its beginning
+    }
     const QString vendita = takeText(scheda, Campo::InVendita);
     if (vendita == kInVenditaSi)
         chkInVendita->setChecked(true);
@@ -442,9 +443,12 @@ bool TfrmCartoline::eventFilter(QObject* watched, QEvent* event)
         } else if (w->property("sfondo").toBool()) {
             // Only the background itself: a move over a control that passes the event up
             // leaves the text alone.
-            const QPoint at = event->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->position().toPoint()
-                                                                 : w->mapFromGlobal(QCursor::pos());
-            if (event->type() == QEvent::Enter || !w->childAt(at))
+            // The window and the panel only count where no control covers them; they are
+            // also entered on the way to any control, which must not wipe the text.
+            bool ricopre = w == this || w == panel();
+            if (event->type() == QEvent::MouseMove)
+                ricopre = ricopre && w->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (!ricopre)
                 panInfo->setText(QString());
         }
         break;
