@@ -2,10 +2,28 @@
 
 #include "app/Avvio.h"
 #include "app/Groovarium.h"
+#include "app/Guida.h"
+#include "app/GuidaTopics.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "search/InVendita.h"
+#include "search/TrovaCartoline.h"
+
+#include <QLabel>
 
 TEditorLinks editorLinks(TGroovarium& app)
 {
     TEditorLinks links;
     links.tornaAvvio = [&app] { switchForm(app.frmCartoline(), app.frmAvvio()); };
+    links.trova = [](TfrmCartoline& editor) {
+        TfrmTrovaCartoline window(editor);
+        window.lblMemory->setText(QStringLiteral("cartoline"));
+        editor.platform().dialogs.execModal(window);
+    };
+    links.inVendita = [](TfrmCartoline& editor) {
+        TfrmInVendita window(editor);
+        editor.platform().dialogs.execModal(window);
+    };
+    links.guida = [&app](TfrmCartoline& editor) { mostraGuida(editor, app.platform(), guidaCartoline()); };
     return links;
 }

@@ -1,0 +1,114 @@
+#include "search/InVendita.h"
+
+#include "editor/Cartoline.h"
+#include "platform/Platform.h"
+#include "search/HitRule.h"
+#include "search/ListPage.h"
+#include "search/ListedCard.h"
+#include "storage/Archivio.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <exception>
+
+TfrmInVendita::TfrmInVendita(TfrmCartoline& editor) : TDialogForm(&editor, Look::FixedDialog), m_editor(editor)
+{
+    setObjectName(QStringLiteral("frmInVendita"));
+    setWindowTitle(QStringLiteral(" Riepilogo dischi in vinile in vendita"));
+    setFixedSize(862, 560);
+
+    panContainer = new TListPage(TListPage::Count::None, this);
+    panContainer->move((862 - TSearchPage::kSize.width()) / 2, (560 - TSearchPage::kSize.height()) / 2);
+    connect(panContainer->btnTrova, &QPushButton::clicked, this, &TfrmInVendita::btnTrovaClick);
+    connect(panContainer->btnChiudi, &QPushButton::clicked, this, &TfrmInVendita::btnChiudiClick);
+    connect(panContainer->btnStampa, &QPushButton::clicked, this, &TfrmInVendita::btnStampaClick);
+    connect(panContainer, &TListPage::listDoubleClicked, this, &TfrmInVendita::lstRecordsDblClick);
+}
+
+TfrmInVendita::~TfrmInVendita() = default;
+
+void TfrmInVendita::FormShow()
+{
+    panContainer->resetFind();
+    ListLines lines;
+    try {
+        listArchive(m_editor.archivePath(), lines, listedOnSale);
+    } catch (const EArchivioAccess&) {
+        // No message: the list keeps the lines read before the failure.
+    }
+    lines.sort();
+    panContainer->setLines(std::move(lines));
+    panContainer->txtTrova->setFocus();
+}
+
+void TfrmInVendita::FormClose()
+{
+    panContainer->model().clear();
+}
+
+void TfrmInVendita::btnChiudiClick()
+{
+    close();
+}
+
+void TfrmInVendita::btnTrovaClick()
+{
+    panContainer->trova(m_editor.platform().dialogs);
+}
+
+void TfrmInVendita::btnStampaClick()
+{
+    // The summary report comes with the printing of lists.
+}
+
+void TfrmInVendita::lstRecordsDblClick()
+{
+    const int selected = panContainer->selectedIndex();
+    if (selected >= 0) {
+        try {
+            openListedCard(m_editor, panContainer->lines().position(selected));
+        } catch (const std::exception&) {
+            // the window closes without a message; what was shown stays
+        }
+    }
+    close();
+}
+
+void TfrmInVendita::showEvent(QShowEvent* event)
+{
+    TDialogForm::showEvent(event);
+    if (!event->spontaneous()) {
+        centreOnScreen(*this);
+        FormShow();
+    }
+}
+
+void TfrmInVendita::done(int result)
+{
+    FormClose();
+    TDialogForm::done(result);
+}
+
+void TfrmInVendita::keyPressEvent(QKeyEvent* event)
+{
+    // The window closes through its own buttons only.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TDialogForm::keyPressEvent(event);
+}
+
+void TfrmInVendita::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0x46, 0x82, 0xB4));
+    g.setColorAt(1, Qt::white);
+    p.fillRect(rect(), g);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/Forms.h"
+
+class TfrmCartoline;
+class TListPage;
+
+// The on-sale list: every card of the open archive not marked "No", listed as soon as
+// the window opens; a double click opens the card in the editor. A per-use window
+// owned by the editor.
+class TfrmInVendita : public TDialogForm {
+    Q_OBJECT
+public:
+    explicit TfrmInVendita(TfrmCartoline& editor);
+    ~TfrmInVendita() override;
+
+    TListPage* panContainer = nullptr;
+
+public slots:
+    void btnChiudiClick();
+    void btnTrovaClick();
+    void btnStampaClick();
+    void lstRecordsDblClick();
+
+protected:
+    void FormShow();
+    void FormClose();
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TfrmCartoline& m_editor;
+};

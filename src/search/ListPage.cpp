@@ -1,0 +1,188 @@
+#include "search/ListPage.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Pictures.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+
+#include <exception>
+
+TSearchPage::TSearchPage(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(kSize);
+}
+
+void TSearchPage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, 0, height());
+    g.setColorAt(0, QColor(0xF4, 0xF8, 0xFC, 235));
+    g.setColorAt(1, QColor(0xFF, 0xFF, 0xFF, 245));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x1E, 0x3F, 0x66), 1.5));
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    // The heading strip.
+    QLinearGradient h(0, 0, 0, 76);
+    h.setColorAt(0, QColor(0x1E, 0x3F, 0x66));
+    h.setColorAt(1, QColor(0x46, 0x82, 0xB4));
+    p.setBrush(h);
+    p.setPen(Qt::NoPen);
+    QPainterPath strip;
+    strip.addRoundedRect(QRectF(2, 2, width() - 4, 74), 9, 9);
+    QPainterPath square;
+    square.addRect(QRectF(2, 40, width() - 4, 36));
+    p.drawPath(strip.united(square));
+}
+
+QPushButton* makeSearchButton(const QString& objectName, const QString& text, const QString& pictureName,
+                              QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setFixedSize(150, 36);
+    if (!pictureName.isEmpty()) {
+        b->setIcon(QIcon(picture(pictureName, QSize(22, 22))));
+        b->setIconSize(QSize(22, 22));
+    }
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { font: bold 13px 'Verdana'; color: #12304F; border: 1px solid #1E3F66; border-radius: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #C9DCEE); padding: 0 10px; }"
+        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #A9C8E6); }"
+        "QPushButton:pressed { background: #8DB3DA; }"
+        "QPushButton:focus { border: 2px solid #E0A800; }"));
+    return b;
+}
+
+TListPage::TListPage(Count count, QWidget* parent) : TSearchPage(parent)
+{
+    setObjectName(QStringLiteral("panContainer"));
+
+    auto* logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("imgLogo"));
+    logo->setPixmap(picture(QStringLiteral("search/logo"), QSize(60, 60)));
+    logo->setGeometry(14, 9, 60, 60);
+    auto* istruzioni = new QLabel(this);
+    istruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
+    istruzioni->setPixmap(picture(QStringLiteral("search/istruzioni_elenco"), QSize(730, 60)));
+    istruzioni->setGeometry(88, 9, 730, 60);
+
+    auto* lente = new QLabel(this);
+    lente->setObjectName(QStringLiteral("imgLente"));
+    lente->setPixmap(picture(QStringLiteral("search/lente"), QSize(30, 30)));
+    lente->setGeometry(18, 90, 30, 30);
+
+    txtTrova = new QLineEdit(this);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    QFont f(QStringLiteral("Verdana"));
+    f.setPixelSize(12);
+    f.setBold(true);
+    txtTrova->setFont(f);
+    txtTrova->setGeometry(58, 94, 593, 22);
+    txtTrova->installEventFilter(this);
+
+    btnTrova = makeSearchButton(QStringLiteral("btnTrova"), QStringLiteral("Trova"), QStringLiteral("search/lente"), this);
+    btnTrova->move(667, 87);
+
+    lstRecords = new QListView(this);
+    lstRecords->setObjectName(QStringLiteral("lstRecords"));
+    lstRecords->setGeometry(16, 134, 801, 273);
+    lstRecords->setModel(&m_model);
+    lstRecords->setUniformItemSizes(true); // 100,000 lines: never measure them one by one
+    lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    lstRecords->setStyleSheet(QStringLiteral(
+        "QListView { background: white; border: 1px solid #1E3F66; }"
+        "QListView::item:selected { background: #2F6DB5; color: white; }"));
+    lstRecords->viewport()->installEventFilter(this);
+
+    lblRigo03 = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), this);
+    lblRigo03->setObjectName(QStringLiteral("lblRigo03"));
+    lblRigo03->setAlignment(Qt::AlignCenter);
+    lblRigo03->setStyleSheet(QStringLiteral("color: #DC143C; font: bold 13px 'Verdana';"));
+    lblRigo03->setGeometry(16, 414, 801, 24);
+
+    btnChiudi = makeSearchButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QStringLiteral("search/chiudi"), this);
+    btnChiudi->move(16, 472);
+    btnStampa = makeSearchButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QStringLiteral("search/stampa"), this);
+    btnStampa->move(667, 472);
+
+    if (count == Count::Shown) {
+        lblTrovate = new QLabel(QStringLiteral("Il presente riepilogo contiene 0 schede"), this);
+        lblTrovate->setObjectName(QStringLiteral("lblTrovate"));
+        lblTrovate->setAlignment(Qt::AlignCenter);
+        lblTrovate->setStyleSheet(QStringLiteral("color: #008B8B; font: bold 14px 'Verdana';"));
+        lblTrovate->setGeometry(176, 472, 481, 36);
+    }
+}
+
+int TListPage::selectedIndex() const
+{
+    const QModelIndexList rows = lstRecords->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void TListPage::select(int index)
+{
+    if (index < 0 || index >= m_model.rowCount()) {
+        lstRecords->clearSelection();
+        return;
+    }
+    const QModelIndex mi = m_model.index(index);
+    lstRecords->setCurrentIndex(mi);
+    lstRecords->selectionModel()->select(mi, QItemSelectionModel::ClearAndSelect);
+    lstRecords->scrollTo(mi);
+}
+
+void TListPage::resetFind()
+{
+    m_lastFind.clear();
+    select(0);
+    txtTrova->clear();
+}
+
+void TListPage::setLines(ListLines lines)
+{
+    m_model.setLines(std::move(lines));
+    lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void TListPage::trova(Dialogs& dialogs)
+{
+    if (m_model.rowCount() == 0) {
+        dialogs.notice(window(), kMsgListaVuota);
+        return;
+    }
+    try {
+        select(findInList(m_model.lines(), selectedIndex(), txtTrova->text(), m_lastFind));
+    } catch (const std::exception&) {
+        // a failed find leaves the list as it was, without a message
+    }
+}
+
+bool TListPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtTrova && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnTrova->setFocus();
+            return true;
+        }
+    }
+    if (watched == lstRecords->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit listDoubleClicked();
+        return true;
+    }
+    return TSearchPage::eventFilter(watched, event);
+}

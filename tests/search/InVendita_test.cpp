@@ -1,0 +1,92 @@
+#include "search/InVendita.h"
+
+#include "ArchiveGenerator.h"
+#include "ListWindowFixture.h"
+#include "search/ListLine.h"
+#include "search/ListPage.h"
+#include "storage/Archivio.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using searchtest::titled;
+
+class InVenditaTest : public ListWindowTest {
+protected:
+    std::unique_ptr<TfrmInVendita> open()
+    {
+        auto w = std::make_unique<TfrmInVendita>(*editor);
+        w->show();
+        return w;
+    }
+};
+
+TEST_F(InVenditaTest, ListsEveryCardNotMarkedNoWhenShown)
+{
+    writeCards({titled("vendo", QStringLiteral("Sì")), titled("Tengo", QStringLiteral("No")),
+                titled("Senza segno", QString()), titled("Minuscolo", QStringLiteral("no")),
+                titled("Anche", QStringLiteral("Sì"))});
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Riepilogo dischi in vinile in vendita"));
+    const ListLines& lines = w->panContainer->lines();
+    QStringList titles;
+    for (int i = 0; i < lines.count(); ++i)
+        titles << lines.text(i).left(32).trimmed();
+    EXPECT_EQ(titles, QStringList({"Anche", "Minuscolo", "Senza segno", "vendo"}));
+    EXPECT_EQ(w->panContainer->lstRecords->model()->index(0, 0).data().toString(), listLine(titled("Anche")));
+    EXPECT_EQ(w->panContainer->selectedIndex(), -1);
+    EXPECT_EQ(w->panContainer->lblTrovate, nullptr);
+}
+
+TEST_F(InVenditaTest, ArchiveAccessFailureIsSilentAndLeavesTheListEmpty)
+{
+    QDir().mkpath(archivePath());
+    auto w = open();
+    EXPECT_EQ(w->panContainer->lines().count(), 0);
+    EXPECT_TRUE(dialogs.shown().empty());
+}
+
+TEST_F(InVenditaTest, NothingForSaleGivesAnEmptyListAndTheEmptyListNotice)
+{
+    writeCards({titled("Tengo", QStringLiteral("No"))});
+    auto w = open();
+    EXPECT_EQ(w->panContainer->lines().count(), 0);
+    dialogs.expect(Dialogs::Kind::Notice, kMsgListaVuota);
+    w->btnTrovaClick();
+}
+
+TEST_F(InVenditaTest, FindAndDoubleClickOpenTheCard)
+{
+    writeCards({titled("Tengo", QStringLiteral("No")), titled("Beta"), titled("alpha"), titled("Gamma beta")});
+    auto w = open();
+    w->panContainer->txtTrova->setText(QStringLiteral("BETA"));
+    w->btnTrovaClick();
+    EXPECT_EQ(w->panContainer->selectedIndex(), 1);
+    w->btnTrovaClick();
+    EXPECT_EQ(w->panContainer->selectedIndex(), 2);
+    w->lstRecordsDblClick();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(editor->edit(Campo::Titolo)->text(), QStringLiteral("Gamma beta"));
+    EXPECT_EQ(editor->lblPosizione->text(), QStringLiteral("4"));
+}
+
+TEST_F(InVenditaTest, ClosingEmptiesTheList)
+{
+    writeCards({titled("Beta")});
+    auto w = open();
+    ASSERT_EQ(w->panContainer->lines().count(), 1);
+    w->btnChiudiClick();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->panContainer->lines().count(), 0);
+}
+
+TEST_F(InVenditaTest, ScreenshotOnSaleList)
+{
+    ASSERT_TRUE(generator::writeArchive(archivePath(), 500));
+    auto w = open();
+    w->panContainer->txtTrova->setText(QStringLiteral("De André"));
+    w->btnTrovaClick();
+    saveScreenshot(*w, QStringLiteral("invendita"));
+}
