@@ -156,7 +156,9 @@ QLabel* logoStrip(const QString& objectName, const QString& pictureName, QRect p
     auto* img = new QLabel(shp);
     img->setObjectName(objectName);
     img->setAlignment(Qt::AlignCenter);
-    img->setPixmap(picture(pictureName, place.size() - QSize(16, 12)));
+    // Drawn at the largest size that keeps the picture's proportions.
+    const QSize natural = pictureImage(pictureName, QSize()).size();
+    img->setPixmap(picture(pictureName, natural.scaled(place.size() - QSize(16, 12), Qt::KeepAspectRatio)));
     img->setGeometry(shp->rect());
     return img;
 }

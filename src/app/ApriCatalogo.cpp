@@ -57,8 +57,8 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     lstFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFiles->setStyleSheet(QStringLiteral(
         "QListWidget { background: white; border: 1px solid #87CEEB; border-radius: 4px; }"
-        "QListWidget::item { padding: 3px 6px; }"
-        "QListWidget::item:selected { background: #FFE066; }"));
+        "QListWidget::item { padding: 3px 6px; border: none; }"
+        "QListWidget::item:selected { padding: 3px 6px; border: none; background: #FFE066; color: black; }"));
     lstFiles->setGeometry(360, 178, 580, 330);
 
     lblCreati = new QLabel(panel);

@@ -3,6 +3,11 @@
 #include "app/ApriCatalogo.h"
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
+#include "app/Guida.h"
+#include "app/GuidaTopics.h"
+#include "app/Info.h"
+#include "app/OpenURL.h"
+#include "app/Splash.h"
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 
@@ -81,18 +86,22 @@ void TfrmAvvio::imgApp02Click()
 
 void TfrmAvvio::imgGuidaClick()
 {
+    mostraGuida(*this, m_app.platform(), guidaAvvio());
 }
 
 void TfrmAvvio::imgInfoClick()
 {
+    mostraInfo(*this, m_app.platform());
 }
 
 void TfrmAvvio::imgSitoClick()
 {
+    TMisc::Open(m_app.platform(), kSitoWeb);
 }
 
 void TfrmAvvio::imgCreditiClick()
 {
+    mostraSplash(*this, m_app.platform());
 }
 
 void TfrmAvvio::imgEsciClick()

@@ -72,10 +72,10 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
 
     btnApplica = new TImageButton(QStringLiteral("btnApplica"),
                                   picture(QStringLiteral("app/btn_applica"), QSize(260, 56)), panel);
-    btnApplica->move(418, 520);
+    btnApplica->move(418, 610);
     btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
                                   picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
-    btnAnnulla->move(700, 520);
+    btnAnnulla->move(700, 610);
 
     connect(btnApplica, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnApplicaClick);
     connect(btnAnnulla, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnAnnullaClick);
