@@ -20,6 +20,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 
 using namespace cartoline;
@@ -285,10 +286,23 @@ void TfrmCartoline::CaricaFoto()
     const auto a = leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
     const auto b = a ? leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco))
                      : std::nullopt;
-    if (!a || !b || !imgFoto->setEncoded(*a) || !imgFoto02->setEncoded(*b)) {
+    if (!a || !b) {
         imgFoto->showBlank();
         imgFoto02->showBlank();
+        return;
     }
+    // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
+    // second thread while this one decodes the disc; the slots are set here.
+    auto copertina = std::async(std::launch::async, &TFotoSlot::prepara, *a, imgFoto->drawnSize());
+    TFotoSlot::Pronta disco = TFotoSlot::prepara(*b, imgFoto02->drawnSize());
+    TFotoSlot::Pronta cover = copertina.get();
+    if (cover.isNull() || disco.isNull()) {
+        imgFoto->showBlank();
+        imgFoto02->showBlank();
+        return;
+    }
+    imgFoto->mostra(std::move(cover));
+    imgFoto02->mostra(std::move(disco));
 }
 
 bool TfrmCartoline::SalvaFoto()

@@ -75,7 +75,7 @@ void TFotoSlot::setFoto(TFoto foto)
     replace(std::move(foto), std::move(preview), size, false);
 }
 
-bool TFotoSlot::setEncoded(QByteArray bytes)
+TFotoSlot::Pronta TFotoSlot::prepara(QByteArray bytes, QSize drawnSize)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -87,18 +87,30 @@ bool TFotoSlot::setEncoded(QByteArray bytes)
         size.transpose();
     buffer.close();
 
+    Pronta out;
     if (!isJpegFormat(format)) {
         // A bitmap has no bytes worth keeping: hold the decoded picture.
-        QImage image = decode(bytes);
-        if (image.isNull())
-            return false;
-        setFoto(TFoto::fromImage(std::move(image)));
-        return true;
+        out.foto = TFoto::fromImage(decode(bytes));
+        out.preview = out.foto.image;
+        out.size = out.foto.image.size();
+        return out;
     }
-    QImage preview = decode(bytes, this->size() * devicePixelRatioF());
-    if (preview.isNull())
+    out.preview = decode(bytes, drawnSize);
+    out.size = size.isValid() ? size : out.preview.size();
+    out.foto.jpeg = std::move(bytes);
+    return out;
+}
+
+QSize TFotoSlot::drawnSize() const
+{
+    return size() * devicePixelRatioF();
+}
+
+bool TFotoSlot::mostra(Pronta pronta)
+{
+    if (pronta.isNull())
         return false;
-    replace(TFoto{QImage(), std::move(bytes)}, std::move(preview), size.isValid() ? size : preview.size(), false);
+    replace(std::move(pronta.foto), std::move(pronta.preview), pronta.size, false);
     return true;
 }
 

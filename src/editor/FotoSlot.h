@@ -20,9 +20,22 @@ public:
     // The whole photo at its own pixel size (decoded on first use).
     const TFoto& foto() const;
     void setFoto(TFoto foto);
+    // A photo file's bytes made ready for showing: the decoding work, which needs no
+    // widget and may run on any thread (the editor decodes its two photos side by side).
+    struct Pronta {
+        TFoto foto;     // image null for a JPEG until the whole picture is wanted
+        QImage preview; // at about the size it is drawn
+        QSize size;     // pixel size of the whole picture
+        bool isNull() const { return preview.isNull(); }
+    };
+    static Pronta prepara(QByteArray bytes, QSize drawnSize);
+    // The pixel size at which this slot draws.
+    QSize drawnSize() const;
+    // Shows a prepared photo. False, and the slot unchanged, when it did not decode.
+    bool mostra(Pronta pronta);
     // Shows a JPEG or bitmap file's bytes. False, and the slot unchanged, when they do
     // not decode as a picture.
-    bool setEncoded(QByteArray bytes);
+    bool setEncoded(QByteArray bytes) { return mostra(prepara(std::move(bytes), drawnSize())); }
     // Shows the slot's blank picture.
     void showBlank();
     bool isBlank() const { return m_blank; }

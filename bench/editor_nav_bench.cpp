@@ -1,0 +1,218 @@
+// A navigation click in the record editor on a 100,000-card archive whose cards each
+// have two 12-megapixel JPEG photos: from the click to both photos painted in their
+// slots. The photo files of every card are hard links to two photos generated once
+// (same bytes for every card, warm cache). A second benchmark times the archive part
+// alone on archives of 1,000, 10,000 and 100,000 cards: one seek and one read, flat.
+#include "ArchiveGenerator.h"
+#include "editor/Cartoline.h"
+#include "editor/FotoSlot.h"
+#include "editor/Navigazione.h"
+#include "platform/Dialogs.h"
+#include "platform/Platform.h"
+#include "platform/Shell.h"
+#include "storage/FotoStore.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCards = 100000;
+
+// Navigation shows no prompt; one would be a fault of the benchmark.
+class NoDialogs : public Dialogs {
+public:
+    bool message(QWidget*, Kind, const QString& text) override
+    {
+        qFatal("unexpected message: %s", qPrintable(text));
+    }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    int execModal(QDialog&) override { return 0; }
+};
+
+class NoShell : public Shell {
+public:
+    bool open(const QString&) override { return true; }
+};
+
+// A 4000 x 3000 photo with detail and grain, so that it encodes like a camera picture.
+QByteArray cameraJpeg(int hue)
+{
+    QImage img(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(2000, 1500), 2600);
+    g.setColorAt(0, QColor::fromHsv(hue, 120, 230));
+    g.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 60));
+    p.fillRect(img.rect(), g);
+    for (int r = 100; r < 1450; r += 6) {
+        p.setPen(QPen(QColor::fromHsv((hue + r / 10) % 360, 180, 40 + (r % 180)), 2));
+        p.drawEllipse(QPointF(2000, 1500), r, r);
+    }
+    p.end();
+    std::mt19937 rng(hue);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int n = static_cast<int>(rng() % 25) - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
+                           std::clamp(qBlue(c) + n, 0, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+struct Catalogue {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/gp-editor-bench-XXXXXX")};
+    QString folder;
+    qint64 photoBytes = 0;
+
+    Catalogue()
+    {
+        folder = dir.path() + u'/';
+        for (int n : {1000, 10000, kCards})
+            if (!generator::writeArchive(folder + QStringLiteral("Archivio%1.vin").arg(n), n))
+                qFatal("cannot write the archive");
+        fotostore::ensureFolder(folder);
+        const QString masters[2] = {folder + QStringLiteral("copertina.jpg"), folder + QStringLiteral("disco.jpg")};
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray jpeg = cameraJpeg(i ? 210 : 20);
+            photoBytes += jpeg.size();
+            QFile f(masters[i]);
+            if (!f.open(QIODevice::WriteOnly) || f.write(jpeg) != jpeg.size())
+                qFatal("cannot write the photo");
+        }
+        // A file system caps the links of one file (ext4: 65,000), so every 50,000 cards
+        // link to a fresh copy of the two photos.
+        const QString name = QStringLiteral("Archivio%1").arg(kCards);
+        QByteArray sources[2];
+        for (int p = 1; p <= kCards; ++p) {
+            const QString pos = QString::number(p);
+            for (int i = 0; i < 2; ++i) {
+                if ((p - 1) % 50000 == 0) {
+                    const QString copy = masters[i] + QStringLiteral(".%1").arg(p);
+                    if (!QFile::copy(masters[i], copy))
+                        qFatal("cannot copy the photo");
+                    sources[i] = QFile::encodeName(copy);
+                }
+                const auto lato = i ? fotostore::Lato::Disco : fotostore::Lato::Copertina;
+                const QByteArray link = QFile::encodeName(fotostore::path(folder, name, pos, lato));
+                if (::link(sources[i].constData(), link.constData()) != 0)
+                    qFatal("cannot link the photos");
+            }
+        }
+    }
+};
+
+Catalogue& catalogue()
+{
+    static Catalogue c;
+    return c;
+}
+
+// One click on "next" from a random card, until both slots have been painted.
+void BM_NavClickToPhotosShown(benchmark::State& state)
+{
+    Catalogue& c = catalogue();
+    NoDialogs dialogs;
+    NoShell shell;
+    Platform platform{dialogs, shell, c.folder};
+    TfrmCartoline form(platform);
+    form.lblFile->setText(c.folder + QStringLiteral("Archivio%1.vin").arg(kCards));
+    form.lblNome->setText(QStringLiteral("Archivio%1").arg(kCards));
+    form.resize(1100, 760);
+    form.show();
+    QApplication::processEvents();
+    std::mt19937 rng(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.lblPosizione->setText(QString::number(1 + rng() % (kCards - 1)));
+        state.ResumeTiming();
+        form.cmdAvantiClick();
+        form.imgFoto->repaint();
+        form.imgFoto02->repaint();
+    }
+    if (form.imgFoto->isBlank() || form.imgFoto02->isBlank())
+        state.SkipWithError("photos not shown");
+    state.counters["photo_MB"] = double(c.photoBytes) / 2 / (1 << 20);
+    state.counters["photo_px"] = double(form.imgFoto->fotoSize().width()) * form.imgFoto->fotoSize().height();
+}
+BENCHMARK(BM_NavClickToPhotosShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// For comparison: what the same click costs when both photos are decoded whole, as a
+// straightforward slot would do (the zoom and the record sheet pay this on demand).
+void BM_WholeDecodeOfBothPhotos(benchmark::State& state)
+{
+    Catalogue& c = catalogue();
+    for (auto _ : state) {
+        auto coppia = fotostore::load(c.folder, QStringLiteral("Archivio%1").arg(kCards), QStringLiteral("5"));
+        benchmark::DoNotOptimize(coppia);
+    }
+}
+BENCHMARK(BM_WholeDecodeOfBothPhotos)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// This process's read system calls and bytes read so far (Linux /proc/self/io).
+std::pair<double, double> readsSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    double calls = 0, bytes = 0;
+    if (io.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : io.readAll().split('\n')) {
+            if (line.startsWith("syscr:"))
+                calls = line.mid(6).trimmed().toDouble();
+            else if (line.startsWith("rchar:"))
+                bytes = line.mid(6).trimmed().toDouble();
+        }
+    }
+    return {calls, bytes};
+}
+
+// The archive part of a click (open, count, seek, read, close) on archives of growing
+// size, with the read calls and bytes it costs: one read of one card whatever the size.
+void BM_NavArchivePart(benchmark::State& state)
+{
+    Catalogue& c = catalogue();
+    const int n = static_cast<int>(state.range(0));
+    const QString path = c.folder + QStringLiteral("Archivio%1.vin").arg(n);
+    std::mt19937 rng(11);
+    const auto before = readsSoFar();
+    for (auto _ : state) {
+        const QString pos = QString::number(1 + rng() % (n - 1));
+        auto esito = navigazione::naviga(path, pos, navigazione::Verso::Avanti);
+        benchmark::DoNotOptimize(esito);
+    }
+    const auto after = readsSoFar();
+    const double clicks = static_cast<double>(state.iterations());
+    state.counters["reads_per_click"] = (after.first - before.first) / clicks;
+    state.counters["bytes_per_click"] = (after.second - before.second) / clicks;
+}
+BENCHMARK(BM_NavArchivePart)->Arg(1000)->Arg(10000)->Arg(kCards)->Unit(benchmark::kMicrosecond)->MinTime(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
