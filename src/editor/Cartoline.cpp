@@ -292,8 +292,9 @@ void TfrmCartoline::CaricaFoto()
         return;
     }
     // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
-    // second thread while this one decodes the disc; the slots are set here.
-    auto copertina = std::async(std::launch::async, &TFotoSlot::prepara, *a, imgFoto->drawnSize());
+    // second thread while this one decodes the disc (or after it, when no thread can be
+    // had); the slots are set here.
+    auto copertina = std::async(std::launch::async | std::launch::deferred, &TFotoSlot::prepara, *a, imgFoto->drawnSize());
     TFotoSlot::Pronta disco = TFotoSlot::prepara(*b, imgFoto02->drawnSize());
     TFotoSlot::Pronta cover = copertina.get();
     if (cover.isNull() || disco.isNull()) {

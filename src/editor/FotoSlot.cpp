@@ -22,10 +22,9 @@ bool isJpegName(const QString& path)
     return suffix == u"jpg" || suffix == u"jpeg";
 }
 
+// Runs on the decoding threads too: it touches no shared state.
 QImage decode(const QByteArray& bytes, QSize fitInto = {})
 {
-    if (QImageReader::allocationLimit() < kAllocationLimitMb)
-        QImageReader::setAllocationLimit(kAllocationLimitMb);
     QByteArray copy = bytes; // shares the data; QBuffer wants a non-const array
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
@@ -47,6 +46,9 @@ QImage decode(const QByteArray& bytes, QSize fitInto = {})
 
 TFotoSlot::TFotoSlot(const QImage& blank, QWidget* parent) : QWidget(parent), m_blankImage(blank)
 {
+    // Set here, on the UI thread, before any photo is decoded.
+    if (QImageReader::allocationLimit() < kAllocationLimitMb)
+        QImageReader::setAllocationLimit(kAllocationLimitMb);
     setMouseTracking(true);
     showBlank();
 }
