@@ -13,6 +13,7 @@
 #include "storage/Scheda.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -37,7 +38,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     auto* imgArchivio = new QLabel(panel);
     imgArchivio->setObjectName(QStringLiteral("imgArchivio"));
     imgArchivio->setPixmap(picture(QStringLiteral("app/crea_archivio"), QSize(300, 300)));
-    imgArchivio->setGeometry(50, 150, 300, 300);
+    imgArchivio->setGeometry(50, 196, 300, 300);
 
     auto* lblIstruzioni = new QLabel(panel);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
@@ -48,7 +49,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
         "<b>Nome del nuovo archivio di dischi in vinile</b><br><br>Scegliere un nome completo e descrittivo, "
         "ad esempio <i>Rock anni 70</i> oppure <i>Jazz - prime stampe</i>, poi premere <b>Applica e chiudi</b>. "
         "L'archivio appena creato si apre dall'elenco degli archivi esistenti."));
-    lblIstruzioni->setGeometry(390, 160, 550, 130);
+    lblIstruzioni->setGeometry(390, 190, 550, 130);
 
     txtFile = new QLineEdit(panel);
     txtFile->setObjectName(QStringLiteral("txtFile"));
@@ -56,7 +57,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     txtFile->setMaxLength(250);
     txtFile->setValidator(new TNomeArchivioValidator(txtFile));
     applyFocusHighlight(txtFile);
-    txtFile->setGeometry(390, 310, 550, 44);
+    txtFile->setGeometry(390, 340, 550, 44);
 
     auto* lblNota = new QLabel(panel);
     lblNota->setObjectName(QStringLiteral("lblNota"));
@@ -64,7 +65,19 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     lblNota->setFont(appFont("Verdana", 9));
     lblNota->setStyleSheet(QStringLiteral("color: #4A5D70;"));
     lblNota->setText(QStringLiteral("Il nome non può contenere i caratteri  \"  *  /  :  <  >  ?  \\  °  ç  ñ"));
-    lblNota->setGeometry(390, 362, 550, 22);
+    lblNota->setGeometry(390, 392, 550, 22);
+
+    auto* lblCartella = new QLabel(panel);
+    lblCartella->setObjectName(QStringLiteral("lblCartella"));
+    lblCartella->setWordWrap(true);
+    lblCartella->setFont(appFont("Verdana", 9));
+    lblCartella->setStyleSheet(QStringLiteral("color: #1E3F66; background: #F0F8FF; border: 1px solid #87CEEB; "
+                                              "border-radius: 4px; padding: 6px;"));
+    // A long folder is shortened in the middle rather than clipped.
+    const QString cartella = lblCartella->fontMetrics().elidedText(
+        QDir::toNativeSeparators(app.platform().programFolder), Qt::ElideMiddle, 530);
+    lblCartella->setText(QStringLiteral("Gli archivi si trovano nella cartella del programma:\n") + cartella);
+    lblCartella->setGeometry(390, 440, 550, 52);
 
     lblFile = new QLabel(panel);
     lblFile->setObjectName(QStringLiteral("lblFile"));

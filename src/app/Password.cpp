@@ -17,7 +17,7 @@
 #include <exception>
 
 namespace {
-constexpr QSize kSize(480, 318);
+constexpr QSize kSize(480, 300);
 } // namespace
 
 TfrmPassword::TfrmPassword(TGroovarium& app) : m_app(app)
@@ -45,12 +45,12 @@ TfrmPassword::TfrmPassword(TGroovarium& app) : m_app(app)
     effPassword = new TFocusFrame(QStringLiteral("effPassword"), txtPassword);
 
     cmdOK = appButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
-    cmdOK->setGeometry(40, 252, 110, 36);
+    cmdOK->setGeometry(40, 236, 110, 36);
     cmdOK->setEnabled(false);
     btnCambiaPassword = appButton(QStringLiteral("btnCambiaPassword"), QStringLiteral("Cambia password"), this);
-    btnCambiaPassword->setGeometry(160, 252, 160, 36);
+    btnCambiaPassword->setGeometry(160, 236, 160, 36);
     cmdEsci = appButton(QStringLiteral("cmdEsci"), QStringLiteral("Esci"), this);
-    cmdEsci->setGeometry(330, 252, 110, 36);
+    cmdEsci->setGeometry(330, 236, 110, 36);
 
     connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::aggiornaOK);
     connect(txtPassword, &QLineEdit::returnPressed, this, &TfrmPassword::txtPasswordReturn);

@@ -111,6 +111,22 @@ TEST_F(CatalogoTest, NameBoxSwallowsTheThirteenCharactersTypedOrPasted)
     EXPECT_EQ(w.focusWidget(), w.txtFile);
 }
 
+TEST_F(CatalogoTest, NameBoxIsYellowWhileFocusedAndAliceBlueOtherwise)
+{
+    TfrmCreaCatalogo& w = crea();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto background = [&] {
+        const QImage img = w.txtFile->grab().toImage();
+        return img.pixelColor(img.width() - 12, img.height() / 2);
+    };
+    ASSERT_TRUE(w.txtFile->hasFocus());
+    EXPECT_EQ(background(), QColor(0xFF, 0xFF, 0x00));
+    w.txtFile->clearFocus();
+    EXPECT_EQ(background(), QColor(0xF0, 0xF8, 0xFF));
+    const QImage img = w.txtFile->grab().toImage();
+    EXPECT_EQ(img.pixelColor(0, img.height() / 2), QColor(0x87, 0xCE, 0xEB)) << "SkyBlue border";
+}
+
 TEST_F(CatalogoTest, CreatingArchives)
 {
     touch(QStringLiteral("Rock.vin"));

@@ -3,6 +3,7 @@
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
 #include "app/Guida.h"
+#include "app/GuidaPdf.h"
 #include "app/GuidaTopics.h"
 #include "app/Info.h"
 #include "app/Splash.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -191,4 +193,16 @@ TEST_F(GuidaTest, ScreenshotHelpAboutCredits)
     TfrmSplash splash(&owner, platform);
     splash.show();
     saveScreenshot(splash, QStringLiteral("frmSplash"));
+}
+
+TEST_F(GuidaTest, ThePdfGuideIsWritten)
+{
+    ASSERT_TRUE(scriviGuidaPdf(pathOf("Guida.pdf")));
+    QFile f(pathOf("Guida.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    EXPECT_TRUE(pdf.startsWith("%PDF-"));
+    // A title page and at least one page per topic.
+    EXPECT_GE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 5);
+    EXPECT_FALSE(scriviGuidaPdf(pathOf("manca/Guida.pdf")));
 }
