@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <numeric>
+#include <memory>
 
 namespace {
 
@@ -62,32 +62,63 @@ bool ListLines::contains(int i, std::string_view needle) const
     return containsFolded(bytes(i), needle);
 }
 
+void ListLines::reserve(int cards)
+{
+    // The longest line: the fixed columns and a full value. Reserving it up front
+    // costs address space only; a page is touched when a line is written into it.
+    m_pool.reserve(static_cast<std::size_t>(cards) *
+                   (kListLineFixedWidth + static_cast<std::size_t>(campoInfo(Campo::Valore).capacity)));
+}
+
 void ListLines::sort()
 {
     static const std::array<unsigned char, 256> kRanks = makeRanks();
-    std::string ranked(m_pool.size(), '\0');
-    std::transform(m_pool.begin(), m_pool.end(), ranked.begin(),
-                   [](char c) { return static_cast<char>(kRanks[static_cast<unsigned char>(c)]); });
-    auto less = [&ranked](const Entry& a, const Entry& b) {
-        const int c = std::memcmp(ranked.data() + a.offset, ranked.data() + b.offset, std::min(a.length, b.length));
-        return c != 0 ? c < 0 : a.length < b.length;
+    // The lines as ranks compare with memcmp. Each key carries its line's first sixteen
+    // ranks, which decide most comparisons without touching the lines themselves.
+    const std::unique_ptr<unsigned char[]> ranked(new unsigned char[m_pool.size()]); // filled right away
+    std::transform(m_pool.begin(), m_pool.end(), ranked.get(),
+                   [](char c) { return kRanks[static_cast<unsigned char>(c)]; });
+    const unsigned char* rank = ranked.get();
+    constexpr std::uint32_t kPrefix = 16;
+    struct Key {
+        std::uint64_t prefix[2];
+        std::uint32_t entry;
     };
-    std::stable_sort(m_entries.begin(), m_entries.end(), less);
-
-    // Lay the bytes out in list order, so that showing and finding walk forwards.
-    std::string pool;
-    pool.reserve(m_pool.size());
-    for (Entry& e : m_entries) {
-        const std::size_t offset = pool.size();
-        pool.append(m_pool, e.offset, e.length);
-        e.offset = static_cast<std::uint32_t>(offset);
+    std::vector<Key> keys(m_entries.size());
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        Key& key = keys[i];
+        for (std::uint32_t w = 0; w < 2; ++w) {
+            std::uint64_t part = 0;
+            // Ranks count from 1 here, so that a line that ends sorts before any longer one.
+            for (std::uint32_t k = w * 8; k < w * 8 + 8; ++k)
+                part = (part << 8) | (k < e.length ? rank[e.offset + k] + 1u : 0u);
+            key.prefix[w] = part;
+        }
+        key.entry = static_cast<std::uint32_t>(i);
     }
-    m_pool.swap(pool);
+    auto less = [&](const Key& a, const Key& b) {
+        if (a.prefix[0] != b.prefix[0])
+            return a.prefix[0] < b.prefix[0];
+        if (a.prefix[1] != b.prefix[1])
+            return a.prefix[1] < b.prefix[1];
+        const Entry& ea = m_entries[a.entry];
+        const Entry& eb = m_entries[b.entry];
+        const std::uint32_t n = std::min(ea.length, eb.length);
+        const int c = n > kPrefix ? std::memcmp(rank + ea.offset + kPrefix, rank + eb.offset + kPrefix, n - kPrefix) : 0;
+        return c != 0 ? c < 0 : ea.length < eb.length;
+    };
+    std::stable_sort(keys.begin(), keys.end(), less);
+    std::vector<Entry> sorted;
+    sorted.reserve(m_entries.size());
+    for (const Key& k : keys)
+        sorted.push_back(m_entries[k.entry]);
+    m_entries.swap(sorted);
 }
 
 std::size_t ListLines::memoryUsed() const
 {
-    return m_pool.capacity() + m_entries.capacity() * sizeof(Entry);
+    return m_pool.size() + m_entries.size() * sizeof(Entry);
 }
 
 void listArchive(const QString& path, ListLines& lines, const std::function<bool(const TScheda&)>& keep)
@@ -95,6 +126,7 @@ void listArchive(const QString& path, ListLines& lines, const std::function<bool
     TArchivio archivio;
     TScheda scheda;
     archivio.open(path);
+    lines.reserve(archivio.count());
     while (!archivio.atEnd()) {
         archivio.read(scheda);
         if (keep(scheda))

@@ -17,6 +17,8 @@
 class ListLines {
 public:
     void clear();
+    // Room for the lines of `cards` cards, so that the buffer never moves while filling.
+    void reserve(int cards);
     // Appends the list line of `scheda`, the card at record position `position`.
     void add(const TScheda& scheda, int position);
 
@@ -32,7 +34,7 @@ public:
     // equal keep their archive order. Called once, after loading.
     void sort();
 
-    // Bytes held, for the memory figures.
+    // Bytes of line data, for the memory figures.
     std::size_t memoryUsed() const;
 
 private:

@@ -62,7 +62,7 @@ QPushButton* makeSearchButton(const QString& objectName, const QString& text, co
     return b;
 }
 
-TListPage::TListPage(Count count, QWidget* parent) : TSearchPage(parent)
+TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSearchPage(parent)
 {
     setObjectName(QStringLiteral("panContainer"));
 
@@ -72,7 +72,7 @@ TListPage::TListPage(Count count, QWidget* parent) : TSearchPage(parent)
     logo->setGeometry(14, 9, 60, 60);
     auto* istruzioni = new QLabel(this);
     istruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
-    istruzioni->setPixmap(picture(QStringLiteral("search/istruzioni_elenco"), QSize(730, 60)));
+    istruzioni->setPixmap(picture(heading, QSize(730, 60)));
     istruzioni->setGeometry(88, 9, 730, 60);
 
     auto* lente = new QLabel(this);

@@ -35,7 +35,8 @@ class TListPage : public TSearchPage {
     Q_OBJECT
 public:
     enum class Count { Shown, None };
-    TListPage(Count count, QWidget* parent = nullptr);
+    // `heading` names the picture of the page's heading strip.
+    TListPage(Count count, const QString& heading, QWidget* parent = nullptr);
 
     QLineEdit* txtTrova = nullptr;
     QPushButton* btnTrova = nullptr;

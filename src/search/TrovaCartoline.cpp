@@ -65,7 +65,7 @@ TfrmTrovaCartoline::TfrmTrovaCartoline(TfrmCartoline& editor)
     panAvvio->move(panelAt);
     buildFilterPage();
 
-    panContainer = new TListPage(TListPage::Count::Shown, this);
+    panContainer = new TListPage(TListPage::Count::Shown, QStringLiteral("search/istruzioni_elenco"), this);
     panContainer->move(panelAt);
     panContainer->hide();
     connect(panContainer->btnTrova, &QPushButton::clicked, this, &TfrmTrovaCartoline::btnTrovaClick);

@@ -1,6 +1,8 @@
 #include "search/ListLines.h"
 
+#include "ArchiveGenerator.h"
 #include "SearchTestCards.h"
+#include "search/HitRule.h"
 #include "storage/Archivio.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +116,18 @@ TEST(ListArchive, FailureKeepsNothingForAMissingFolder)
     EXPECT_THROW(listArchive(QStringLiteral("/nonexistent-folder/x.vin"), lines, [](const TScheda&) { return true; }),
                  EArchivioAccess);
     EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST(ListLines, SortOfAGeneratedArchiveMatchesACaseFoldedTextSort)
+{
+    // Cross-check the byte ranks against the decoded texts on realistic accented data.
+    ListLines lines;
+    for (int i = 0; i < 400; ++i)
+        lines.add(generator::card(7, i), i + 1);
+    lines.sort();
+    for (int i = 1; i < lines.count(); ++i) {
+        const QString a = asciiLower(lines.text(i - 1));
+        const QString b = asciiLower(lines.text(i));
+        ASSERT_TRUE(a < b || (a == b && lines.position(i - 1) < lines.position(i))) << i;
+    }
 }
