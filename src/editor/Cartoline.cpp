@@ -448,7 +448,8 @@ bool TfrmCartoline::eventFilter(QObject* watched, QEvent* event)
             return filtraTasto(e, static_cast<QKeyEvent*>(event));
         break;
     case QEvent::FocusOut:
-        if (w == edit(Campo::Valore))
+        // A context menu (to paste, say) does not end the editing.
+        if (w == edit(Campo::Valore) && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             txtValoreExit();
         break;
     case QEvent::Enter:
