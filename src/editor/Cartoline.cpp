@@ -159,54 +159,56 @@ void TfrmCartoline::creaCampi()
 
 void TfrmCartoline::creaPulsanti()
 {
-    auto crea = [this](const Pulsante& p) {
+    using Gestore = void (TfrmCartoline::*)();
+    const std::pair<const char*, Gestore> gestori[] = {
+        {"cmdNuovo", &TfrmCartoline::cmdNuovoClick},
+        {"cmdSalva", &TfrmCartoline::cmdSalvaClick},
+        {"cmdPrimo", &TfrmCartoline::cmdPrimoClick},
+        {"cmdIndietro", &TfrmCartoline::cmdIndietroClick},
+        {"cmdAvanti", &TfrmCartoline::cmdAvantiClick},
+        {"cmdUltimo", &TfrmCartoline::cmdUltimoClick},
+        {"btnCaricaFoto", &TfrmCartoline::btnCaricaFotoClick},
+        {"btnCaricaFoto02", &TfrmCartoline::btnCaricaFoto02Click},
+        {"btnSalvaFoto", &TfrmCartoline::btnSalvaFotoClick},
+        {"btnSalvaFoto02", &TfrmCartoline::btnSalvaFoto02Click},
+        {"btnCancFoto", &TfrmCartoline::btnCancFotoClick},
+        {"btnCancFoto02", &TfrmCartoline::btnCancFoto02Click},
+        {"btnZoomFoto", &TfrmCartoline::btnZoomFotoClick},
+        {"btnZoomFoto02", &TfrmCartoline::btnZoomFoto02Click},
+    };
+    // Windows that other parts of the program provide: nothing happens until they are
+    // wired. The attachment and webcam buttons have none yet.
+    using Link = std::function<void(TfrmCartoline&)> TEditorLinks::*;
+    const std::pair<const char*, Link> finestre[] = {
+        {"cmdTrova", &TEditorLinks::trova},         {"cmdCercaDisponibili", &TEditorLinks::inVendita},
+        {"cmdAnteprima", &TEditorLinks::anteprima}, {"cmdStampa", &TEditorLinks::stampa},
+        {"cmdEsporta", &TEditorLinks::esporta},     {"cmdSlideShow", &TEditorLinks::slideshow},
+        {"cmdGuida", &TEditorLinks::guida},
+    };
+
+    auto crea = [&](const Pulsante& p) {
         auto* b = new TImageButton(QString::fromLatin1(p.nome),
                                    picture(QString::fromLatin1(p.immagine), QSize(p.w, p.h)), panel());
         b->move(p.x, p.y);
         const QString hint = QString::fromUtf8(p.suggerimento);
         connect(b, &TImageButton::hovered, this, [this, hint] { panInfo->setText(hint); });
-        return b;
-    };
-    auto collega = [this](TImageButton* b, void (TfrmCartoline::*handler)()) {
-        connect(b, &TImageButton::clicked, this, handler);
-    };
-    // Windows that other parts of the program provide: nothing happens until they are wired.
-    auto apre = [this](TImageButton* b, std::function<void(TfrmCartoline&)> TEditorLinks::*link) {
-        connect(b, &TImageButton::clicked, this, [this, link] {
-            if (m_links.*link)
-                (m_links.*link)(*this);
-        });
-    };
-    for (const Pulsante& p : kToolbar) {
-        TImageButton* b = crea(p);
         const QLatin1String nome(p.nome);
-        if (nome == "cmdNuovo") collega(b, &TfrmCartoline::cmdNuovoClick);
-        else if (nome == "cmdSalva") collega(b, &TfrmCartoline::cmdSalvaClick);
-        else if (nome == "cmdPrimo") collega(b, &TfrmCartoline::cmdPrimoClick);
-        else if (nome == "cmdIndietro") collega(b, &TfrmCartoline::cmdIndietroClick);
-        else if (nome == "cmdAvanti") collega(b, &TfrmCartoline::cmdAvantiClick);
-        else if (nome == "cmdUltimo") collega(b, &TfrmCartoline::cmdUltimoClick);
-        else if (nome == "cmdTrova") apre(b, &TEditorLinks::trova);
-        else if (nome == "cmdCercaDisponibili") apre(b, &TEditorLinks::inVendita);
-        else if (nome == "cmdAnteprima") apre(b, &TEditorLinks::anteprima);
-        else if (nome == "cmdStampa") apre(b, &TEditorLinks::stampa);
-        else if (nome == "cmdEsporta") apre(b, &TEditorLinks::esporta);
-        else if (nome == "cmdSlideShow") apre(b, &TEditorLinks::slideshow);
-        else if (nome == "cmdGuida") apre(b, &TEditorLinks::guida);
-        else if (nome == "cmdEsci") connect(b, &TImageButton::clicked, this, &QWidget::close);
-    }
-    for (const Pulsante& p : kPulsantiFoto) {
-        TImageButton* b = crea(p);
-        const QLatin1String nome(p.nome);
-        if (nome == "btnCaricaFoto") collega(b, &TfrmCartoline::btnCaricaFotoClick);
-        else if (nome == "btnCaricaFoto02") collega(b, &TfrmCartoline::btnCaricaFoto02Click);
-        else if (nome == "btnSalvaFoto") collega(b, &TfrmCartoline::btnSalvaFotoClick);
-        else if (nome == "btnSalvaFoto02") collega(b, &TfrmCartoline::btnSalvaFoto02Click);
-        else if (nome == "btnCancFoto") collega(b, &TfrmCartoline::btnCancFotoClick);
-        else if (nome == "btnCancFoto02") collega(b, &TfrmCartoline::btnCancFoto02Click);
-        else if (nome == "btnZoomFoto") collega(b, &TfrmCartoline::btnZoomFotoClick);
-        else if (nome == "btnZoomFoto02") collega(b, &TfrmCartoline::btnZoomFoto02Click);
-    }
+        for (const auto& [n, gestore] : gestori)
+            if (nome == n)
+                connect(b, &TImageButton::clicked, this, gestore);
+        for (const auto& [n, link] : finestre)
+            if (nome == n)
+                connect(b, &TImageButton::clicked, this, [this, link] {
+                    if (m_links.*link)
+                        (m_links.*link)(*this);
+                });
+        if (nome == "cmdEsci")
+            connect(b, &TImageButton::clicked, this, &QWidget::close);
+    };
+    for (const Pulsante& p : kToolbar)
+        crea(p);
+    for (const Pulsante& p : kPulsantiFoto)
+        crea(p);
     lblPosizione = new QLabel(panel());
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->setAlignment(Qt::AlignCenter);

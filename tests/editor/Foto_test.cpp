@@ -129,11 +129,16 @@ TEST_F(Photos, SaveToDiskFailureWarnsAndKeepsThePhoto)
 
 TEST_F(Photos, ClearShowsTheBlankPicture)
 {
-    dialogs.expectOpenFile(jpeg("a.jpg", 40));
+    dialogs.expectOpenFile(jpeg("a.jpg", 40)).expectOpenFile(jpeg("b.jpg", 200));
     click("btnCaricaFoto");
+    click("btnCaricaFoto02");
     click("btnCancFoto");
     EXPECT_TRUE(form->imgFoto->isBlank());
+    EXPECT_FALSE(form->imgFoto02->isBlank());
     EXPECT_EQ(form->imgFoto->foto().image, form->imgFoto->blankImage());
+    click("btnCancFoto02");
+    EXPECT_TRUE(form->imgFoto02->isBlank());
+    EXPECT_EQ(form->imgFoto02->foto().image, form->imgFoto02->blankImage());
 }
 
 TEST_F(Photos, ZoomShowsACopyInAMaximisedWindow)
