@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "../bench/ArchiveGenerator.h"
+#include "editor/Navigazione.h"
 #include "storage/Archivio.h"
 
 #include <QFile>
@@ -153,6 +154,35 @@ TEST_F(Navigation, PartialCardAtTheEndIsNotACard)
     EXPECT_EQ(form->position(), QStringLiteral("2"));
     click("cmdAvanti");
     EXPECT_EQ(form->position(), QStringLiteral("2"));
+}
+
+// The archive work without the window.
+class ArchiveWork : public ProgramFolderTest {};
+
+TEST_F(ArchiveWork, SaveAppendsOrRewritesAndReportsWhich)
+{
+    const QString path = pathOf(QStringLiteral("Rock.vin"));
+    ASSERT_TRUE(generator::writeArchive(path, 3));
+    const TScheda nuova = generator::card(9, 0);
+    const auto aggiunta = navigazione::salva(path, QString(), nuova);
+    EXPECT_EQ(aggiunta.posizione, 4);
+    EXPECT_FALSE(aggiunta.riscritta);
+    const auto riscritta = navigazione::salva(path, QStringLiteral(" 2 "), nuova);
+    EXPECT_EQ(riscritta.posizione, 2);
+    EXPECT_TRUE(riscritta.riscritta);
+    EXPECT_EQ(QFile(path).size(), qint64(4 * kSchedaSize));
+}
+
+TEST_F(ArchiveWork, PositionsBeyondTheArchiveFail)
+{
+    const QString path = pathOf(QStringLiteral("Rock.vin"));
+    ASSERT_TRUE(generator::writeArchive(path, 3));
+    EXPECT_THROW(navigazione::salva(path, QStringLiteral("9"), generator::card(1, 0)), EArchivioAccess);
+    EXPECT_EQ(QFile(path).size(), qint64(3 * kSchedaSize));
+    EXPECT_THROW(navigazione::naviga(path, QStringLiteral("9"), navigazione::Verso::Indietro), EArchivioAccess);
+    // "next" past the end is simply nothing.
+    EXPECT_EQ(navigazione::naviga(path, QStringLiteral("9"), navigazione::Verso::Avanti).tipo,
+              navigazione::Esito::Tipo::Nulla);
 }
 
 } // namespace
