@@ -73,10 +73,10 @@ namespace {
 
 // Turns the link text orange while a button is held down on it or on its icon.
 class TLinkPress : public QObject {
-public:
+  public:
     TLinkPress(QLabel* text) : QObject(text), m_text(text) {}
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonPress)
@@ -86,7 +86,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QLabel* m_text;
 };
 
@@ -130,10 +130,10 @@ void TGradientDialog::paintEvent(QPaintEvent*)
 namespace {
 
 class TLogoStrip : public QLabel {
-public:
+  public:
     using QLabel::QLabel;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter p(this);

@@ -18,10 +18,10 @@ QPushButton* appButton(const QString& objectName, const QString& text, QWidget* 
 // The yellow frame behind a password box, shown only while the box has the focus.
 class TFocusFrame : public QWidget {
     Q_OBJECT
-public:
+  public:
     TFocusFrame(const QString& objectName, QLineEdit* box);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
@@ -41,13 +41,13 @@ void setLinkColour(QLabel* text, const QColor& colour);
 // A per-use fixed dialog with a vertical gradient background.
 class TGradientDialog : public TDialogForm {
     Q_OBJECT
-public:
+  public:
     TGradientDialog(QWidget* owner, QSize clientSize, QColor top, QColor bottom);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor m_top;
     QColor m_bottom;
 };
@@ -60,12 +60,12 @@ QLabel* logoStrip(const QString& objectName, const QString& picture, QRect place
 inline constexpr QSize kWorkPanelSize(995, 692);
 class TWorkPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TWorkPanel(QRect workArea) : m_workArea(workArea) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QRect m_workArea;
 };

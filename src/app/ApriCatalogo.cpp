@@ -33,7 +33,8 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     titolo->setObjectName(QStringLiteral("imgTitolo"));
     titolo->setPixmap(picture(QStringLiteral("app/titolo_apri"), QSize(995, 96)));
     titolo->setGeometry(0, 0, 995, 96);
-    imgGuida = new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
+    imgGuida =
+        new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
     imgGuida->setGeometry(925, 22, 52, 52);
     imgGuida->setToolTip(QStringLiteral("Guida"));
 
@@ -48,7 +49,8 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     lblElenco->setStyleSheet(QStringLiteral("color: #1E3F66;"));
     lblElenco->setGeometry(360, 138, 480, 30);
 
-    btnElimina = new TImageButton(QStringLiteral("btnElimina"), picture(QStringLiteral("app/cestino"), QSize(44, 44)), panel);
+    btnElimina =
+        new TImageButton(QStringLiteral("btnElimina"), picture(QStringLiteral("app/cestino"), QSize(44, 44)), panel);
     btnElimina->move(896, 128);
     btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
 
@@ -74,9 +76,11 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
 
-    btnApri = new TImageButton(QStringLiteral("btnApri"), picture(QStringLiteral("app/btn_apri"), QSize(260, 56)), panel);
+    btnApri =
+        new TImageButton(QStringLiteral("btnApri"), picture(QStringLiteral("app/btn_apri"), QSize(260, 56)), panel);
     btnApri->move(418, 610);
-    btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"), picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
+    btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
+                                  picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
     btnAnnulla->move(700, 610);
 
     connect(btnApri, &TImageButton::clicked, this, &TfrmApriCatalogo::btnApriClick);

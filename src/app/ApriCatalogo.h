@@ -10,7 +10,7 @@ class TImageButton;
 // The archive catalogue: lists the archives, opens one in the editor, deletes one.
 class TfrmApriCatalogo : public TForm {
     Q_OBJECT
-public:
+  public:
     explicit TfrmApriCatalogo(TGroovarium& app);
 
     QListWidget* lstFiles = nullptr;
@@ -29,11 +29,11 @@ public:
     // Rebuilds the list and the count line; no line is selected afterwards.
     void CaricaElenco();
 
-protected:
+  protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QString rigaSelezionata() const;
 
     TGroovarium& m_app;

@@ -7,14 +7,14 @@
 bool isCarattereVietato(QChar c)
 {
     switch (c.unicode()) {
-    case 34: // "
-    case 42: // *
-    case 47: // /
-    case 58: // :
-    case 60: // <
-    case 62: // >
-    case 63: // ?
-    case 92: // backslash
+    case 34:  // "
+    case 42:  // *
+    case 47:  // /
+    case 58:  // :
+    case 60:  // <
+    case 62:  // >
+    case 63:  // ?
+    case 92:  // backslash
     case 176: // degree sign
     case 199: // C cedilla
     case 209: // N tilde

@@ -15,7 +15,7 @@ QString filtraNomeArchivio(const QString& text);
 
 // Keeps the name box free of refused characters whether they are typed, pasted or dropped.
 class TNomeArchivioValidator : public QValidator {
-public:
+  public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
 };

@@ -29,8 +29,8 @@ TfrmCambiaPassword::TfrmCambiaPassword(TGroovarium& app) : m_app(app)
 
     imgLogo = logoStrip(QStringLiteral("imgLogo"), QStringLiteral("app/logo"), QRect(20, 16, 440, 104), this);
 
-    auto row = [this](const char* lblName, const char* label, const char* box, const char* frame, int y, QLabel*& lbl, QLineEdit*& txt,
-                      TFocusFrame*& eff) {
+    auto row = [this](const char* lblName, const char* label, const char* box, const char* frame, int y, QLabel*& lbl,
+                      QLineEdit*& txt, TFocusFrame*& eff) {
         lbl = new QLabel(QString::fromUtf8(label), this);
         lbl->setObjectName(QString::fromLatin1(lblName));
         lbl->setFont(appFont("Verdana", 10, true));
@@ -41,13 +41,17 @@ TfrmCambiaPassword::TfrmCambiaPassword(TGroovarium& app) : m_app(app)
         txt->setEchoMode(QLineEdit::Password);
         txt->setFont(appFont("Verdana", 14, true));
         txt->setGeometry(40, y + 24, 400, 34);
-        txt->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #5B84B1; padding: 2px 6px; }"));
+        txt->setStyleSheet(
+            QStringLiteral("QLineEdit { background: white; border: 1px solid #5B84B1; padding: 2px 6px; }"));
         eff = new TFocusFrame(QString::fromLatin1(frame), txt);
         connect(txt, &QLineEdit::textChanged, this, &TfrmCambiaPassword::aggiornaOK);
     };
-    row("lblRigo05", "Vecchia password:", "txtPasswordOld", "effPasswordOld", 132, lblRigo05, txtPasswordOld, effPasswordOld);
-    row("lblRigo06", "Nuova password:", "txtPasswordNew", "effPasswordNew", 198, lblRigo06, txtPasswordNew, effPasswordNew);
-    row("lblRigo07", "Conferma nuova password:", "txtConferma", "effConferma", 264, lblRigo07, txtConferma, effConferma);
+    row("lblRigo05", "Vecchia password:", "txtPasswordOld", "effPasswordOld", 132, lblRigo05, txtPasswordOld,
+        effPasswordOld);
+    row("lblRigo06", "Nuova password:", "txtPasswordNew", "effPasswordNew", 198, lblRigo06, txtPasswordNew,
+        effPasswordNew);
+    row("lblRigo07", "Conferma nuova password:", "txtConferma", "effConferma", 264, lblRigo07, txtConferma,
+        effConferma);
 
     // Enter moves round the three boxes and never runs the change.
     connect(txtPasswordOld, &QLineEdit::returnPressed, txtPasswordNew, [this] { txtPasswordNew->setFocus(); });
@@ -80,8 +84,7 @@ void TfrmCambiaPassword::FormShow()
 void TfrmCambiaPassword::aggiornaOK()
 {
     cmdOK->setEnabled(!trimControls(txtPasswordOld->text()).isEmpty() &&
-                      !trimControls(txtPasswordNew->text()).isEmpty() &&
-                      !trimControls(txtConferma->text()).isEmpty());
+                      !trimControls(txtPasswordNew->text()).isEmpty() && !trimControls(txtConferma->text()).isEmpty());
 }
 
 void TfrmCambiaPassword::cmdOKClick()

@@ -11,7 +11,7 @@ class TGroovarium;
 // Changes the access password; always returns to the login window.
 class TfrmCambiaPassword : public TForm {
     Q_OBJECT
-public:
+  public:
     explicit TfrmCambiaPassword(TGroovarium& app);
     void showForm() override;
 
@@ -31,11 +31,11 @@ public:
     void cmdOKClick();
     void cmdEsciClick();
 
-protected:
+  protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void aggiornaOK();
 
     TGroovarium& m_app;

@@ -31,7 +31,8 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     titolo->setObjectName(QStringLiteral("imgTitolo"));
     titolo->setPixmap(picture(QStringLiteral("app/titolo_crea"), QSize(995, 96)));
     titolo->setGeometry(0, 0, 995, 96);
-    imgGuida = new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
+    imgGuida =
+        new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
     imgGuida->setGeometry(925, 22, 52, 52);
     imgGuida->setToolTip(QStringLiteral("Guida"));
 

@@ -10,7 +10,7 @@ class TImageButton;
 // Creates a new, empty archive under the name the user types.
 class TfrmCreaCatalogo : public TForm {
     Q_OBJECT
-public:
+  public:
     explicit TfrmCreaCatalogo(TGroovarium& app);
 
     QLineEdit* txtFile = nullptr;
@@ -23,11 +23,11 @@ public:
     void btnAnnullaClick();
     void imgGuidaClick();
 
-protected:
+  protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     TGroovarium& m_app;
 };
 
@@ -37,6 +37,6 @@ inline const QString kMsgNomeUsato = QStringLiteral(
     "Attenzione: il nome dell'archivio di dischi in vinile indicato è già stato utilizzato in precedenza.\r\n\r\n"
     "Inserire un nome diverso oppure, se si desidera aprire un archivio di vinili già creato, premere il pulsante "
     "Apri archivio esistente.");
-inline const QString kMsgArchivioCreato = QStringLiteral(
-    "Il file relativo al nuovo archivio di dischi in vinile è stato creato con successo.\r\n\r\n"
-    "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
+inline const QString kMsgArchivioCreato =
+    QStringLiteral("Il file relativo al nuovo archivio di dischi in vinile è stato creato con successo.\r\n\r\n"
+                   "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");

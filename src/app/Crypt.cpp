@@ -89,5 +89,6 @@ QString leggiPassword(const QString& programFolder)
 
 void scriviPassword(const QString& programFolder, const QString& typed)
 {
-    TIniFile(passwordFilePath(programFolder)).writeString(kSezione, kChiave, EncryptText(storedPassword(typed)).trimmed());
+    TIniFile(passwordFilePath(programFolder))
+        .writeString(kSezione, kChiave, EncryptText(storedPassword(typed)).trimmed());
 }

@@ -19,7 +19,7 @@ CryptKey defaultCryptKey();
 
 // A hexadecimal pair that is not a number.
 class ECryptFormat : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -11,7 +11,7 @@ struct Platform;
 // The help window: shows one titled topic.
 class TfrmGuida : public TGradientDialog {
     Q_OBJECT
-public:
+  public:
     TfrmGuida(QWidget* owner, Platform& platform);
 
     // Sets the title and the body of the topic to show.
@@ -27,7 +27,7 @@ public:
     // Opens the PDF guide of the program folder; the window stays open.
     void lnkWebClick();
 
-private:
+  private:
     Platform& m_platform;
 };
 

@@ -13,10 +13,10 @@ namespace {
 
 // The panel of the about box: a white card with a soft border.
 class TCard : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);

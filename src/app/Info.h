@@ -14,7 +14,7 @@ inline const QString kEmail = QStringLiteral("info@officinadelsolco.it");
 // The about box.
 class TfrmInfo : public TGradientDialog {
     Q_OBJECT
-public:
+  public:
     TfrmInfo(QWidget* owner, Platform& platform);
 
     QLabel* imgLogo = nullptr;
@@ -28,7 +28,7 @@ public:
     // Opens the mail program on a new message to the maker.
     void lnkWebClick();
 
-private:
+  private:
     Platform& m_platform;
 };
 

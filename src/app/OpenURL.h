@@ -10,7 +10,7 @@ class Shell;
 // The result is not examined: when nothing can open the target, the desktop's own
 // behaviour is all the user sees.
 class TMisc {
-public:
+  public:
     static void Open(Shell& shell, const QString& sCommand);
     static void Open(Platform& platform, const QString& sCommand);
 };

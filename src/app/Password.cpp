@@ -41,7 +41,8 @@ TfrmPassword::TfrmPassword(TGroovarium& app) : m_app(app)
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setFont(appFont("Verdana", 14, true));
     txtPassword->setGeometry(40, 172, 400, 36);
-    txtPassword->setStyleSheet(QStringLiteral("QLineEdit { background: white; border: 1px solid #5B84B1; padding: 2px 6px; }"));
+    txtPassword->setStyleSheet(
+        QStringLiteral("QLineEdit { background: white; border: 1px solid #5B84B1; padding: 2px 6px; }"));
     effPassword = new TFocusFrame(QStringLiteral("effPassword"), txtPassword);
 
     cmdOK = appButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);

@@ -11,7 +11,7 @@ class TGroovarium;
 // The login window: the application's main window and the first one shown.
 class TfrmPassword : public TForm {
     Q_OBJECT
-public:
+  public:
     explicit TfrmPassword(TGroovarium& app);
     void showForm() override;
 
@@ -28,10 +28,10 @@ public:
     void cmdEsciClick();
     void txtPasswordReturn();
 
-protected:
+  protected:
     void FormShow() override;
 
-private:
+  private:
     void aggiornaOK();
 
     TGroovarium& m_app;

@@ -27,7 +27,8 @@ TfrmSplash::TfrmSplash(QWidget* owner, Platform& platform)
     lnkWeb->setText(kSitoWeb);
     makeLink(lnkWeb, imgWeb);
     // Readable on the dark end of the background.
-    lnkWeb->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 200); border-radius: 4px; padding: 2px 6px;"));
+    lnkWeb->setStyleSheet(
+        QStringLiteral("background: rgba(255, 255, 255, 200); border-radius: 4px; padding: 2px 6px;"));
     lnkWeb->move(62, 418);
     lnkWeb->adjustSize();
 

@@ -9,7 +9,7 @@ struct Platform;
 // The credits window.
 class TfrmSplash : public TGradientDialog {
     Q_OBJECT
-public:
+  public:
     TfrmSplash(QWidget* owner, Platform& platform);
 
     QLabel* imgLogo = nullptr;
@@ -20,7 +20,7 @@ public:
     // Opens the maker's web site.
     void lnkWebClick();
 
-private:
+  private:
     Platform& m_platform;
 };
 

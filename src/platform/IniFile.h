@@ -7,7 +7,7 @@
 
 // A file that exists but cannot be read, or cannot be replaced.
 class EIniFile : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -16,7 +16,7 @@ public:
 // value and keeps every other line (other sections, keys, comments, blank lines) as it
 // was; the file is replaced atomically, so a crash never leaves half a file behind.
 class TIniFile {
-public:
+  public:
     explicit TIniFile(QString path) : m_path(std::move(path)) {}
 
     const QString& path() const { return m_path; }
@@ -28,7 +28,7 @@ public:
     // Throws EIniFile when the file cannot be read or written, or the value holds a line break.
     void writeString(const QString& section, const QString& key, const QString& value);
 
-private:
+  private:
     QString m_path;
 };
 

@@ -22,7 +22,7 @@ namespace {
 using Kind = Dialogs::Kind;
 
 class CatalogoTest : public ProgramFolderTest {
-protected:
+  protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
@@ -201,8 +201,8 @@ TEST_F(CatalogoTest, CancelAndTitleBarCloseReturnToTheStartScreen)
 
 TEST_F(CatalogoTest, TheListHoldsTheArchivesOfTheFolderInOrder)
 {
-    for (const char* name : {"gamma.vin", "Beta.vin", "alpha.vin", "ZETA.VIN", "_prove.vin", "note.vinx", "a.vin.bak",
-                             "leggimi.txt"})
+    for (const char* name :
+         {"gamma.vin", "Beta.vin", "alpha.vin", "ZETA.VIN", "_prove.vin", "note.vinx", "a.vin.bak", "leggimi.txt"})
         touch(QString::fromLatin1(name));
     ASSERT_TRUE(QDir().mkpath(pathOf("sotto")));
     touch(QStringLiteral("sotto/nascosto.vin"));

@@ -75,7 +75,8 @@ TEST_F(CryptTest, AnOddLastDigitIsIgnored)
 TEST_F(CryptTest, APairThatIsNotHexadecimalRaisesTheError)
 {
     const QString good = EncryptText(QStringLiteral("AB"));
-    for (const QString& bad : {good + "G0", good + "0g", QStringLiteral("+1"), QStringLiteral(" 1"), QStringLiteral("  ")}) {
+    for (const QString& bad :
+         {good + "G0", good + "0g", QStringLiteral("+1"), QStringLiteral(" 1"), QStringLiteral("  ")}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_THROW(DecryptText(bad), ECryptFormat);
     }
@@ -84,10 +85,8 @@ TEST_F(CryptTest, APairThatIsNotHexadecimalRaisesTheError)
 TEST_F(CryptTest, StoredFormUpperCasesAsciiLettersOnlyAndTrims)
 {
     const std::pair<QString, QString> cases[] = {
-        {"vinile", "VINILE"},
-        {"  ViNiLe \t", "VINILE"},
-        {"a b  c", "A B  C"},
-        {QStringLiteral("perché àè"), QStringLiteral("PERCHé àè")},
+        {"vinile", "VINILE"}, {"  ViNiLe \t", "VINILE"},
+        {"a b  c", "A B  C"}, {QStringLiteral("perché àè"), QStringLiteral("PERCHé àè")},
         {"   ", ""},
     };
     for (const auto& [typed, stored] : cases) {

@@ -20,7 +20,7 @@ namespace {
 using Kind = Dialogs::Kind;
 
 class FlussoTest : public ProgramFolderTest {
-protected:
+  protected:
     void TearDown() override
     {
         app.reset();

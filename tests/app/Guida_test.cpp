@@ -21,7 +21,7 @@
 namespace {
 
 class GuidaTest : public ProgramFolderTest {
-protected:
+  protected:
     void TearDown() override
     {
         app.reset();

@@ -17,7 +17,7 @@ namespace {
 using Kind = Dialogs::Kind;
 
 class PasswordTest : public ProgramFolderTest {
-protected:
+  protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();

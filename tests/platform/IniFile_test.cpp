@@ -7,7 +7,7 @@
 namespace {
 
 class IniFileTest : public ProgramFolderTest {
-protected:
+  protected:
     QString iniPath() const { return pathOf(QStringLiteral("prova.ini")); }
     void writeRaw(const QByteArray& bytes)
     {
