@@ -37,7 +37,7 @@ constexpr int kCards = 100000;
 
 // The lists show no prompt; one would be a fault of the benchmark.
 class NoDialogs : public Dialogs {
-public:
+  public:
     bool message(QWidget*, Kind, const QString& text) override { qFatal("unexpected message: %s", qPrintable(text)); }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
@@ -45,7 +45,7 @@ public:
 };
 
 class NoShell : public Shell {
-public:
+  public:
     bool open(const QString&) override { return true; }
 };
 
@@ -136,8 +136,7 @@ void BM_ListAllMemory(benchmark::State& state)
         state.counters["rss_before_MB"] = before;
         state.counters["rss_after_MB"] = after;
         state.counters["list_MB"] = after - before;
-        state.counters["line_data_MB"] =
-            static_cast<double>(w.panContainer->lines().memoryUsed()) / (1024.0 * 1024.0);
+        state.counters["line_data_MB"] = static_cast<double>(w.panContainer->lines().memoryUsed()) / (1024.0 * 1024.0);
         w.close();
     }
 }

@@ -28,13 +28,13 @@ bool containsFolded(std::string_view haystack, std::string_view needle);
 // field. A filter is filled in when its trimmed text is not empty; it is tested as
 // typed, with its own leading and trailing blanks. A filter of blanks only is ignored.
 class SearchFilter {
-public:
+  public:
     void add(Campo campo, QStringView typed);
     // Filled-in filters added so far.
     int filledCount() const { return static_cast<int>(m_keys.size()); }
     bool matches(const TScheda& scheda) const;
 
-private:
+  private:
     struct Key {
         Campo campo;
         std::optional<std::string> needle; // empty: can match no card

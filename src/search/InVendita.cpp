@@ -22,7 +22,7 @@ TfrmInVendita::TfrmInVendita(TfrmCartoline& editor) : TDialogForm(&editor, Look:
     setWindowTitle(QStringLiteral(" Riepilogo dischi in vinile in vendita"));
     setFixedSize(862, 560);
 
-    panContainer = new TListPage(TListPage::Count::None, QStringLiteral("search/istruzioni_vendita"), this);
+    panContainer = new TListPage(TListPage::Count::Absent, QStringLiteral("search/istruzioni_vendita"), this);
     panContainer->move((862 - TSearchPage::kSize.width()) / 2, (560 - TSearchPage::kSize.height()) / 2);
     connect(panContainer->btnTrova, &QPushButton::clicked, this, &TfrmInVendita::btnTrovaClick);
     connect(panContainer->btnChiudi, &QPushButton::clicked, this, &TfrmInVendita::btnChiudiClick);

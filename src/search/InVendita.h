@@ -10,19 +10,19 @@ class TListPage;
 // owned by the editor.
 class TfrmInVendita : public TDialogForm {
     Q_OBJECT
-public:
+  public:
     explicit TfrmInVendita(TfrmCartoline& editor);
     ~TfrmInVendita() override;
 
     TListPage* panContainer = nullptr;
 
-public slots:
+  public slots:
     void btnChiudiClick();
     void btnTrovaClick();
     void btnStampaClick();
     void lstRecordsDblClick();
 
-protected:
+  protected:
     void FormShow();
     void FormClose();
     void showEvent(QShowEvent* event) override;
@@ -30,6 +30,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     TfrmCartoline& m_editor;
 };

@@ -105,7 +105,8 @@ void ListLines::sort()
         const Entry& ea = m_entries[a.entry];
         const Entry& eb = m_entries[b.entry];
         const std::uint32_t n = std::min(ea.length, eb.length);
-        const int c = n > kPrefix ? std::memcmp(rank + ea.offset + kPrefix, rank + eb.offset + kPrefix, n - kPrefix) : 0;
+        const int c =
+            n > kPrefix ? std::memcmp(rank + ea.offset + kPrefix, rank + eb.offset + kPrefix, n - kPrefix) : 0;
         return c != 0 ? c < 0 : ea.length < eb.length;
     };
     std::stable_sort(keys.begin(), keys.end(), less);

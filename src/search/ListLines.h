@@ -15,7 +15,7 @@
 // lines in one buffer, and per line its place in the buffer and the record position
 // of the card that gave it, so that opening a line reads exactly that card.
 class ListLines {
-public:
+  public:
     void clear();
     // Room for the lines of `cards` cards, so that the buffer never moves while filling.
     void reserve(int cards);
@@ -37,7 +37,7 @@ public:
     // Bytes of line data, for the memory figures.
     std::size_t memoryUsed() const;
 
-private:
+  private:
     struct Entry {
         std::uint32_t offset;
         std::uint32_t length;

@@ -11,7 +11,7 @@
 // sideways to the ends of long lines.
 class TListModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     static constexpr int kItemWidth = 1600;
 
     explicit TListModel(QObject* parent = nullptr);
@@ -23,7 +23,7 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-private:
+  private:
     ListLines m_lines;
     QFont m_font;
     int m_rowHeight = 0;

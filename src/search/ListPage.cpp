@@ -89,7 +89,8 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     txtTrova->setGeometry(58, 94, 593, 22);
     txtTrova->installEventFilter(this);
 
-    btnTrova = makeSearchButton(QStringLiteral("btnTrova"), QStringLiteral("Trova"), QStringLiteral("search/lente"), this);
+    btnTrova =
+        makeSearchButton(QStringLiteral("btnTrova"), QStringLiteral("Trova"), QStringLiteral("search/lente"), this);
     btnTrova->move(667, 87);
 
     lstRecords = new QListView(this);
@@ -100,9 +101,8 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     lstRecords->setSelectionMode(QAbstractItemView::SingleSelection);
     lstRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lstRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    lstRecords->setStyleSheet(QStringLiteral(
-        "QListView { background: white; border: 1px solid #1E3F66; }"
-        "QListView::item:selected { background: #2F6DB5; color: white; }"));
+    lstRecords->setStyleSheet(QStringLiteral("QListView { background: white; border: 1px solid #1E3F66; }"
+                                             "QListView::item:selected { background: #2F6DB5; color: white; }"));
     lstRecords->viewport()->installEventFilter(this);
 
     lblRigo03 = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), this);
@@ -111,9 +111,11 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     lblRigo03->setStyleSheet(QStringLiteral("color: #DC143C; font: bold 13px 'Verdana';"));
     lblRigo03->setGeometry(16, 414, 801, 24);
 
-    btnChiudi = makeSearchButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QStringLiteral("search/chiudi"), this);
+    btnChiudi =
+        makeSearchButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QStringLiteral("search/chiudi"), this);
     btnChiudi->move(16, 472);
-    btnStampa = makeSearchButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QStringLiteral("search/stampa"), this);
+    btnStampa =
+        makeSearchButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QStringLiteral("search/stampa"), this);
     btnStampa->move(667, 472);
 
     if (count == Count::Shown) {

@@ -15,11 +15,11 @@ class QPushButton;
 // over the window's gradient.
 class TSearchPage : public QWidget {
     Q_OBJECT
-public:
+  public:
     static constexpr QSize kSize{833, 529};
     explicit TSearchPage(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -33,8 +33,8 @@ QPushButton* makeSearchButton(const QString& objectName, const QString& text, co
 // text; the windows wire the buttons and the double click to their own handlers.
 class TListPage : public TSearchPage {
     Q_OBJECT
-public:
-    enum class Count { Shown, None };
+  public:
+    enum class Count { Shown, Absent };
     // `heading` names the picture of the page's heading strip.
     TListPage(Count count, const QString& heading, QWidget* parent = nullptr);
 
@@ -60,14 +60,14 @@ public:
     // Find in list; an empty list gets the plain notice, any other failure is silent.
     void trova(Dialogs& dialogs);
 
-signals:
+  signals:
     // A double click anywhere on the list, also where there is no line.
     void listDoubleClicked();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     TListModel m_model;
     QString m_lastFind;
 };

@@ -103,7 +103,8 @@ void TfrmTrovaCartoline::buildFilterPage()
 
         auto* eff = new QFrame(panAvvio);
         eff->setObjectName(QString::fromLatin1(f.highlight));
-        eff->setStyleSheet(QStringLiteral("QFrame { background: #FFE44D; border: 1px solid #E0A800; border-radius: 4px; }"));
+        eff->setStyleSheet(
+            QStringLiteral("QFrame { background: #FFE44D; border: 1px solid #E0A800; border-radius: 4px; }"));
         eff->setGeometry(x - 4, y + 20, 328, 30);
         eff->hide();
         effCampi[static_cast<std::size_t>(i)] = eff;
@@ -119,8 +120,8 @@ void TfrmTrovaCartoline::buildFilterPage()
     lblAttendere = new QLabel(QStringLiteral("Ricerca schede in corso. Attendere..."), panAvvio);
     lblAttendere->setObjectName(QStringLiteral("lblAttendere"));
     lblAttendere->setAlignment(Qt::AlignCenter);
-    lblAttendere->setStyleSheet(QStringLiteral(
-        "color: #008B8B; font: bold 14px 'Verdana'; background: #F0FBFB; border: 1px solid #008B8B; border-radius: 6px;"));
+    lblAttendere->setStyleSheet(QStringLiteral("color: #008B8B; font: bold 14px 'Verdana'; background: #F0FBFB; "
+                                               "border: 1px solid #008B8B; border-radius: 6px;"));
     lblAttendere->setGeometry(226, 472, 381, 36);
     lblAttendere->hide();
 
@@ -131,9 +132,11 @@ void TfrmTrovaCartoline::buildFilterPage()
     lblMemory->setObjectName(QStringLiteral("lblMemory"));
     lblMemory->hide();
 
-    btnAnnulla = makeSearchButton(QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"), QStringLiteral("search/chiudi"), panAvvio);
+    btnAnnulla = makeSearchButton(QStringLiteral("btnAnnulla"), QStringLiteral("Chiudi"),
+                                  QStringLiteral("search/chiudi"), panAvvio);
     btnAnnulla->move(16, 472);
-    btnCerca = makeSearchButton(QStringLiteral("btnCerca"), QStringLiteral("Cerca"), QStringLiteral("search/lente"), panAvvio);
+    btnCerca =
+        makeSearchButton(QStringLiteral("btnCerca"), QStringLiteral("Cerca"), QStringLiteral("search/lente"), panAvvio);
     btnCerca->move(667, 472);
     btnCerca->installEventFilter(this);
     connect(btnAnnulla, &QPushButton::clicked, this, &TfrmTrovaCartoline::btnAnnullaClick);
@@ -166,8 +169,8 @@ void TfrmTrovaCartoline::btnCercaClick()
     }
     lines.sort();
     panContainer->setLines(std::move(lines));
-    panContainer->lblTrovate->setText(QStringLiteral("Il presente riepilogo contiene %1 schede.")
-                                          .arg(panContainer->lines().count()));
+    panContainer->lblTrovate->setText(
+        QStringLiteral("Il presente riepilogo contiene %1 schede.").arg(panContainer->lines().count()));
     panContainer->show();
     panAvvio->hide();
     lblAttendere->hide();

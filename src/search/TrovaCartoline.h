@@ -18,7 +18,7 @@ class TSearchPage;
 // owned by the editor.
 class TfrmTrovaCartoline : public TDialogForm {
     Q_OBJECT
-public:
+  public:
     static constexpr int kFiltri = 10;
 
     explicit TfrmTrovaCartoline(TfrmCartoline& editor);
@@ -41,7 +41,7 @@ public:
     // The field each filter edit tests, in table order.
     static Campo campoFiltro(int i);
 
-public slots:
+  public slots:
     void btnCercaClick();
     void btnAnnullaClick();
     void btnChiudiClick();
@@ -49,7 +49,7 @@ public slots:
     void btnStampaClick();
     void lstRecordsDblClick();
 
-protected:
+  protected:
     void FormShow();
     void FormClose();
     void showEvent(QShowEvent* event) override;
@@ -58,7 +58,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void buildFilterPage();
     void showWaitNotice();
 

@@ -14,7 +14,7 @@
 using searchtest::titled;
 
 class InVenditaTest : public ListWindowTest {
-protected:
+  protected:
     std::unique_ptr<TfrmInVendita> open()
     {
         auto w = std::make_unique<TfrmInVendita>(*editor);

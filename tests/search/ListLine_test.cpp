@@ -15,9 +15,10 @@ QString fit(const QString& s, int n)
 
 QString expected(const Fields& f)
 {
-    return fit(f.titolo.trimmed(), 32) + QStringLiteral("  ") + fit(f.editore.trimmed(), 30) + QStringLiteral("  Anno: ") +
-           fit(f.anno.trimmed(), 4) + QStringLiteral("  Genere: ") + fit(f.carta.trimmed(), 20) +
-           QStringLiteral("  Nazione: ") + fit(f.mittente.trimmed(), 22) + QStringLiteral("  € ") + f.valore.trimmed();
+    return fit(f.titolo.trimmed(), 32) + QStringLiteral("  ") + fit(f.editore.trimmed(), 30) +
+           QStringLiteral("  Anno: ") + fit(f.anno.trimmed(), 4) + QStringLiteral("  Genere: ") +
+           fit(f.carta.trimmed(), 20) + QStringLiteral("  Nazione: ") + fit(f.mittente.trimmed(), 22) +
+           QStringLiteral("  € ") + f.valore.trimmed();
 }
 
 } // namespace
@@ -35,17 +36,19 @@ TEST(ListLine, ColumnsOfAPlainCard)
 
 TEST(ListLine, FieldsFittedToTheirColumns)
 {
-    const QString longText = QStringLiteral("Lunghissimo titolo di un disco che non finisce mai ").repeated(3).left(120);
+    const QString longText =
+        QStringLiteral("Lunghissimo titolo di un disco che non finisce mai ").repeated(3).left(120);
     const struct {
         const char* name;
         Fields fields;
     } cases[] = {
-        {"long fields are cut", {longText, QString(50, u'B'), "1975", QString(120, u'g'), QString(50, u'n'), "1.250,00"}},
+        {"long fields are cut",
+         {longText, QString(50, u'B'), "1975", QString(120, u'g'), QString(50, u'n'), "1.250,00"}},
         {"short fields are filled", {"A", "B", "7", "C", "D", "1,00"}},
         {"empty value ends in euro and blank", {"Mare d'inverno", "Loredana", "1983", "Pop", "Italia", ""}},
         {"all empty", {"", "", "", "", "", ""}},
-        {"accented text", {"Città aperta — né più né meno", "Björk Guðmundsdóttir", "1993", "Elettronica", "Islanda",
-                           "€ 12,50"}},
+        {"accented text",
+         {"Città aperta — né più né meno", "Björk Guðmundsdóttir", "1993", "Elettronica", "Islanda", "€ 12,50"}},
         {"blanks around fields are trimmed", {"  Mina  ", "\tMina ", " 19 ", " Pop ", " Italia ", " 0,00 "}},
     };
     for (const auto& c : cases) {
@@ -53,8 +56,8 @@ TEST(ListLine, FieldsFittedToTheirColumns)
         const TScheda s = searchtest::card(c.fields);
         const QString line = listLine(s);
         // What the card holds, after put text into a field cut and trimmed it.
-        Fields stored{takeText(s, Campo::Titolo), takeText(s, Campo::Editore), takeText(s, Campo::Anno),
-                      takeText(s, Campo::Carta), takeText(s, Campo::Mittente), takeText(s, Campo::Valore)};
+        Fields stored{takeText(s, Campo::Titolo), takeText(s, Campo::Editore),  takeText(s, Campo::Anno),
+                      takeText(s, Campo::Carta),  takeText(s, Campo::Mittente), takeText(s, Campo::Valore)};
         EXPECT_EQ(line, expected(stored));
         EXPECT_EQ(line.size(), kListLineFixedWidth + stored.valore.size());
     }

@@ -33,7 +33,8 @@ TEST(ListLines, SortIgnoresAsciiCaseOnly)
     ListLines lines = linesOf({"beta", "Alpha", "Zeta", "alpha", "ALPHA", "Èlite", "€uro", "Ümlaut", "zebra"});
     lines.sort();
     // Accented letters and the euro sign follow z, in the order of their characters.
-    EXPECT_EQ(titlesIn(lines), QStringList({"Alpha", "alpha", "ALPHA", "beta", "zebra", "Zeta", "Èlite", "Ümlaut", "€uro"}));
+    EXPECT_EQ(titlesIn(lines),
+              QStringList({"Alpha", "alpha", "ALPHA", "beta", "zebra", "Zeta", "Èlite", "Ümlaut", "€uro"}));
 }
 
 TEST(ListLines, EqualLinesKeepArchiveOrderAndTheirPositions)
@@ -62,7 +63,7 @@ TEST(ListLines, ShorterLineFirstWhenOneIsThePrefixOfTheOther)
 }
 
 class FindInList : public ::testing::Test {
-protected:
+  protected:
     // Matches for "chiave" at lines 2 and 5.
     ListLines lines = linesOf({"a uno", "b due", "c chiave", "d tre", "e quattro", "f CHIAVE bis", "g sei"});
     QString last;

@@ -10,7 +10,7 @@
 
 // A program folder with an archive "Prova" open in an editor, for the list windows.
 class ListWindowTest : public ProgramFolderTest {
-protected:
+  protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();

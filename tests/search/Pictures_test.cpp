@@ -4,8 +4,8 @@
 
 TEST(SearchPictures, EveryPictureOfTheListWindowsResolves)
 {
-    for (const char* name : {"search/logo", "search/lente", "search/chiudi", "search/stampa", "search/istruzioni_filtri",
-                             "search/istruzioni_elenco", "search/istruzioni_vendita"}) {
+    for (const char* name : {"search/logo", "search/lente", "search/chiudi", "search/stampa",
+                             "search/istruzioni_filtri", "search/istruzioni_elenco", "search/istruzioni_vendita"}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(picture(QString::fromLatin1(name), QSize(32, 32)).isNull());
     }

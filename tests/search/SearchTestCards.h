@@ -11,9 +11,8 @@
 namespace searchtest {
 
 struct Fields {
-    Fields(QString titolo_ = {}, QString editore_ = {}, QString anno_ = {}, QString carta_ = {},
-           QString mittente_ = {}, QString valore_ = {}, QString vendita_ = QStringLiteral("Sì"),
-           QString tipologia_ = {})
+    Fields(QString titolo_ = {}, QString editore_ = {}, QString anno_ = {}, QString carta_ = {}, QString mittente_ = {},
+           QString valore_ = {}, QString vendita_ = QStringLiteral("Sì"), QString tipologia_ = {})
         : titolo(std::move(titolo_)), editore(std::move(editore_)), anno(std::move(anno_)), carta(std::move(carta_)),
           mittente(std::move(mittente_)), valore(std::move(valore_)), vendita(std::move(vendita_)),
           tipologia(std::move(tipologia_))

@@ -38,7 +38,7 @@ QLineEdit* filtro(TfrmTrovaCartoline& w, const char* name)
 } // namespace
 
 class TrovaCartolineTest : public ListWindowTest {
-protected:
+  protected:
     // A search window as the editor opens it, shown.
     std::unique_ptr<TfrmTrovaCartoline> open()
     {
@@ -155,10 +155,10 @@ TEST_F(TrovaCartolineTest, EnterWalksTheFiltersAndTheHighlightFollowsTheFocus)
     auto w = open();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    const char* order[] = {"txtTitolo", "txtTipologia", "txtEditore", "txtSerie", "txtDescrizione",
-                           "txtAnno", "txtMittente", "txtDestinatario", "txtTesto", "txtNote", "txtTitolo"};
-    const char* highlight[] = {"effCampo01", "effCampo02", "effCampo09", "effCampo10", "effCampo05",
-                               "effCampo06", "effCampo07", "effCampo08", "effCampo03", "effCampo04", "effCampo01"};
+    const char* order[] = {"txtTitolo",   "txtTipologia",    "txtEditore", "txtSerie", "txtDescrizione", "txtAnno",
+                           "txtMittente", "txtDestinatario", "txtTesto",   "txtNote",  "txtTitolo"};
+    const char* highlight[] = {"effCampo01", "effCampo02", "effCampo09", "effCampo10", "effCampo05", "effCampo06",
+                               "effCampo07", "effCampo08", "effCampo03", "effCampo04", "effCampo01"};
     filtro(*w, order[0])->setFocus();
     for (int i = 0; i < 11; ++i) {
         SCOPED_TRACE(order[i]);
@@ -200,7 +200,7 @@ TEST_F(TrovaCartolineTest, FindInTheListAndEnterInTheFindEdit)
 // Opening a listed card.
 
 class OpenListedCardTest : public TrovaCartolineTest {
-protected:
+  protected:
     void doubleClickLine(TfrmTrovaCartoline& w, int line)
     {
         w.panContainer->select(line);
@@ -210,8 +210,8 @@ protected:
 
 TEST_F(OpenListedCardTest, ShowsTheCardWithItsPositionAndPhotos)
 {
-    writeCards({titled("Zeta"), searchtest::card(Fields{"Alpha", "Mina", "1972", "Pop", "Italia", "35,00"}),
-                titled("Mu")});
+    writeCards(
+        {titled("Zeta"), searchtest::card(Fields{"Alpha", "Mina", "1972", "Pop", "Italia", "35,00"}), titled("Mu")});
     QImage cover(40, 40, QImage::Format_RGB32);
     cover.fill(Qt::red);
     QImage disc(40, 40, QImage::Format_RGB32);
@@ -272,8 +272,8 @@ TEST_F(OpenListedCardTest, UnknownForSaleMarkLeavesTheBoxAsItWas)
         int line; // sorted: No, Senza, Si, Strano
         bool before;
         bool after;
-    } cases[] = {{1, true, true}, {1, false, false}, {3, true, true}, {3, false, false},
-                 {2, false, true}, {0, true, false}};
+    } cases[] = {{1, true, true},   {1, false, false}, {3, true, true},
+                 {3, false, false}, {2, false, true},  {0, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line * 10 + c.before);
         editor->chkInVendita->setChecked(c.before);
@@ -335,7 +335,7 @@ TEST_F(OpenListedCardTest, ArchiveAccessFailureClosesWithoutAMessage)
     auto w = open();
     w->btnCercaClick();
     ASSERT_EQ(w->panContainer->lines().position(0), 2); // "Due" sorts first
-    writeCards({titled("Uno")}); // card 2 went missing behind the window's back
+    writeCards({titled("Uno")});                        // card 2 went missing behind the window's back
     doubleClickLine(*w, 0);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(editor->edit(Campo::Titolo)->text(), QStringLiteral("prima"));
