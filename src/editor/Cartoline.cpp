@@ -28,15 +28,15 @@ using navigazione::Verso;
 
 namespace {
 
-const QString kStileCampi = QStringLiteral(
-    "QLineEdit { font: bold 12px \"Verdana\"; color: #000000; background-color: #F0F8FF;"
-    " border: 1px solid #87CEEB; padding: 0 3px; }"
-    "QLineEdit:focus { background-color: #FFFF00; }"
-    "QLabel#panInfo { font: 12pt \"Tahoma\"; color: white; }"
-    "QLabel#lblNome { font: bold 12pt \"Verdana\"; color: #FFFF00; }"
-    "QLabel#lblPosizione { font: bold 12pt \"Verdana\"; color: #000000; }"
-    "QCheckBox#chkInVendita { font: bold 10pt \"Verdana\"; }"
-    "QLabel[campo=\"true\"] { font: 9pt \"Verdana\"; color: #1B3A5C; }");
+const QString kStileCampi =
+    QStringLiteral("QLineEdit { font: bold 12px \"Verdana\"; color: #000000; background-color: #F0F8FF;"
+                   " border: 1px solid #87CEEB; padding: 0 3px; }"
+                   "QLineEdit:focus { background-color: #FFFF00; }"
+                   "QLabel#panInfo { font: 12pt \"Tahoma\"; color: white; }"
+                   "QLabel#lblNome { font: bold 12pt \"Verdana\"; color: #FFFF00; }"
+                   "QLabel#lblPosizione { font: bold 12pt \"Verdana\"; color: #000000; }"
+                   "QCheckBox#chkInVendita { font: bold 10pt \"Verdana\"; }"
+                   "QLabel[campo=\"true\"] { font: 9pt \"Verdana\"; color: #1B3A5C; }");
 
 std::optional<QByteArray> leggiFile(const QString& path)
 {
@@ -249,9 +249,18 @@ void TfrmCartoline::segnaSfondo(QWidget* w)
     w->setProperty("sfondo", true);
 }
 
-QString TfrmCartoline::archivePath() const { return trimControls(lblFile->text()); }
-QString TfrmCartoline::archiveName() const { return trimControls(lblNome->text()); }
-QString TfrmCartoline::position() const { return trimControls(lblPosizione->text()); }
+QString TfrmCartoline::archivePath() const
+{
+    return trimControls(lblFile->text());
+}
+QString TfrmCartoline::archiveName() const
+{
+    return trimControls(lblNome->text());
+}
+QString TfrmCartoline::position() const
+{
+    return trimControls(lblPosizione->text());
+}
 
 void TfrmCartoline::MostraScheda(const TScheda& scheda)
 {
@@ -286,8 +295,8 @@ void TfrmCartoline::CaricaFoto()
     const QString& folder = m_platform.programFolder;
     fotostore::ensureFolder(folder);
     const auto a = leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
-    const auto b = a ? leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco))
-                     : std::nullopt;
+    const auto b =
+        a ? leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco)) : std::nullopt;
     if (!a || !b) {
         imgFoto->showBlank();
         imgFoto02->showBlank();
@@ -296,7 +305,8 @@ void TfrmCartoline::CaricaFoto()
     // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
     // second thread while this one decodes the disc (or after it, when no thread can be
     // had); the slots are set here.
-    auto copertina = std::async(std::launch::async | std::launch::deferred, &TFotoSlot::prepara, *a, imgFoto->drawnSize());
+    auto copertina =
+        std::async(std::launch::async | std::launch::deferred, &TFotoSlot::prepara, *a, imgFoto->drawnSize());
     TFotoSlot::Pronta disco = TFotoSlot::prepara(*b, imgFoto02->drawnSize());
     TFotoSlot::Pronta cover = copertina.get();
     if (cover.isNull() || disco.isNull()) {
@@ -372,8 +382,9 @@ void TfrmCartoline::cmdSalvaClick()
     }
     const bool fotoSalvate = SalvaFoto();
     m_platform.dialogs.information(
-        this, esito.riscritta ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
-                              : QStringLiteral("La scheda corrente è stata inserita in archivio."));
+        this, esito.riscritta
+                  ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
+                  : QStringLiteral("La scheda corrente è stata inserita in archivio."));
     if (!fotoSalvate)
         m_platform.dialogs.warning(
             this, QStringLiteral("Attenzione: la scheda è stata salvata, ma non è stato possibile salvare le foto. "
@@ -406,19 +417,55 @@ void TfrmCartoline::naviga(Verso verso)
     }
 }
 
-void TfrmCartoline::cmdPrimoClick() { naviga(Verso::Primo); }
-void TfrmCartoline::cmdIndietroClick() { naviga(Verso::Indietro); }
-void TfrmCartoline::cmdAvantiClick() { naviga(Verso::Avanti); }
-void TfrmCartoline::cmdUltimoClick() { naviga(Verso::Ultimo); }
+void TfrmCartoline::cmdPrimoClick()
+{
+    naviga(Verso::Primo);
+}
+void TfrmCartoline::cmdIndietroClick()
+{
+    naviga(Verso::Indietro);
+}
+void TfrmCartoline::cmdAvantiClick()
+{
+    naviga(Verso::Avanti);
+}
+void TfrmCartoline::cmdUltimoClick()
+{
+    naviga(Verso::Ultimo);
+}
 
-void TfrmCartoline::btnCaricaFotoClick() { fotoazioni::caricaDaFile(this, m_platform.dialogs, *imgFoto); }
-void TfrmCartoline::btnCaricaFoto02Click() { fotoazioni::caricaDaFile(this, m_platform.dialogs, *imgFoto02); }
-void TfrmCartoline::btnSalvaFotoClick() { fotoazioni::salvaSuDisco(this, m_platform.dialogs, *imgFoto); }
-void TfrmCartoline::btnSalvaFoto02Click() { fotoazioni::salvaSuDisco(this, m_platform.dialogs, *imgFoto02); }
-void TfrmCartoline::btnCancFotoClick() { imgFoto->showBlank(); }
-void TfrmCartoline::btnCancFoto02Click() { imgFoto02->showBlank(); }
-void TfrmCartoline::btnZoomFotoClick() { fotoazioni::zoom(this, m_platform.dialogs, *imgFoto); }
-void TfrmCartoline::btnZoomFoto02Click() { fotoazioni::zoom(this, m_platform.dialogs, *imgFoto02); }
+void TfrmCartoline::btnCaricaFotoClick()
+{
+    fotoazioni::caricaDaFile(this, m_platform.dialogs, *imgFoto);
+}
+void TfrmCartoline::btnCaricaFoto02Click()
+{
+    fotoazioni::caricaDaFile(this, m_platform.dialogs, *imgFoto02);
+}
+void TfrmCartoline::btnSalvaFotoClick()
+{
+    fotoazioni::salvaSuDisco(this, m_platform.dialogs, *imgFoto);
+}
+void TfrmCartoline::btnSalvaFoto02Click()
+{
+    fotoazioni::salvaSuDisco(this, m_platform.dialogs, *imgFoto02);
+}
+void TfrmCartoline::btnCancFotoClick()
+{
+    imgFoto->showBlank();
+}
+void TfrmCartoline::btnCancFoto02Click()
+{
+    imgFoto02->showBlank();
+}
+void TfrmCartoline::btnZoomFotoClick()
+{
+    fotoazioni::zoom(this, m_platform.dialogs, *imgFoto);
+}
+void TfrmCartoline::btnZoomFoto02Click()
+{
+    fotoazioni::zoom(this, m_platform.dialogs, *imgFoto02);
+}
 
 void TfrmCartoline::txtValoreExit()
 {

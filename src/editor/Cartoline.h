@@ -20,20 +20,20 @@ enum class Verso;
 // What the editor opens but does not own: the windows of the upper layers and the way
 // back to the start screen. The application wires them; a missing one does nothing.
 struct TEditorLinks {
-    std::function<void()> tornaAvvio;                // exit icon and title-bar close
-    std::function<void(TfrmCartoline&)> trova;       // search window
-    std::function<void(TfrmCartoline&)> inVendita;   // on-sale list
-    std::function<void(TfrmCartoline&)> esporta;     // spreadsheet export
-    std::function<void(TfrmCartoline&)> stampa;      // record sheet print
-    std::function<void(TfrmCartoline&)> anteprima;   // record sheet preview
-    std::function<void(TfrmCartoline&)> slideshow;   // slideshow
-    std::function<void(TfrmCartoline&)> guida;       // help window
+    std::function<void()> tornaAvvio;              // exit icon and title-bar close
+    std::function<void(TfrmCartoline&)> trova;     // search window
+    std::function<void(TfrmCartoline&)> inVendita; // on-sale list
+    std::function<void(TfrmCartoline&)> esporta;   // spreadsheet export
+    std::function<void(TfrmCartoline&)> stampa;    // record sheet print
+    std::function<void(TfrmCartoline&)> anteprima; // record sheet preview
+    std::function<void(TfrmCartoline&)> slideshow; // slideshow
+    std::function<void(TfrmCartoline&)> guida;     // help window
 };
 
 // The record editor: one card of the open archive at a time.
 class TfrmCartoline : public TForm {
     Q_OBJECT
-public:
+  public:
     TfrmCartoline(Platform& platform, TEditorLinks links = {}, QWidget* parent = nullptr);
     ~TfrmCartoline() override;
 
@@ -91,12 +91,12 @@ public:
     // Puts the value field's text in its two-decimal form.
     void txtValoreExit();
 
-protected:
+  protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void creaSfondo();
     void creaCampi();
     void creaPulsanti();

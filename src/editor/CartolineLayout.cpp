@@ -6,8 +6,7 @@
 namespace cartoline {
 
 const std::array<CampoEditor, kCampiTesto> kCampiEditor = {{
-    {Campo::Titolo, 462, 148, 300, 1,
-     "Attenzione: per salvare la scheda è necessario indicare il titolo dell'album."},
+    {Campo::Titolo, 462, 148, 300, 1, "Attenzione: per salvare la scheda è necessario indicare il titolo dell'album."},
     {Campo::Tipologia, 770, 148, 192, 2,
      "Attenzione: per salvare la scheda è necessario indicare la tipologia di disco in vinile."},
     {Campo::Editore, 462, 194, 300, 3,
@@ -18,8 +17,7 @@ const std::array<CampoEditor, kCampiTesto> kCampiEditor = {{
      "Attenzione: per salvare la scheda è necessario indicare l'anno di uscita del disco in vinile."},
     {Campo::Valore, 614, 286, 148, 0, nullptr},
     {Campo::Dimensioni, 770, 286, 192, 0, nullptr},
-    {Campo::Carta, 462, 332, 300, 5,
-     "Attenzione: per salvare la scheda è necessario indicare il genere musicale."},
+    {Campo::Carta, 462, 332, 300, 5, "Attenzione: per salvare la scheda è necessario indicare il genere musicale."},
     {Campo::Rarita, 770, 332, 192, 0, nullptr},
     {Campo::Mittente, 462, 378, 212, 6,
      "Attenzione: per salvare la scheda è necessario indicare la nazione di stampa del disco in vinile."},

@@ -20,9 +20,9 @@ inline constexpr QSize kPanelSize{995, 692};
 
 struct CampoEditor {
     Campo campo;
-    int x, y, width;         // the edit's place inside the panel (22 high)
-    int obbligatorio;        // order in which saving checks it; 0 when optional
-    const char* avviso;      // the warning when a mandatory field is missing
+    int x, y, width;    // the edit's place inside the panel (22 high)
+    int obbligatorio;   // order in which saving checks it; 0 when optional
+    const char* avviso; // the warning when a mandatory field is missing
 };
 
 // The 21 edits in record order (which is also the Return chain).
@@ -36,8 +36,7 @@ std::array<Campo, 6> campiObbligatori();
 const CampoEditor& campoEditor(Campo campo);
 
 // The first mandatory field whose trimmed text is empty, given each edit's text.
-template <typename TextOf>
-std::optional<Campo> primoObbligatorioMancante(TextOf textOf)
+template <typename TextOf> std::optional<Campo> primoObbligatorioMancante(TextOf textOf)
 {
     for (Campo c : campiObbligatori())
         if (trimControls(textOf(c)).isEmpty())
@@ -67,16 +66,16 @@ inline const QString kStatoIniziale = QStringLiteral("Pronto per archiviare una 
 // A plain drawn rectangle of the layout (frames, boxes, strips): a fill, or a vertical
 // gradient, and an optional border.
 class TShape : public QWidget {
-public:
+  public:
     TShape(const QString& name, QRect place, QColor fill, QWidget* parent);
     void setGradient(QColor top, QColor bottom);
     void setBorder(QColor colour, int width = 1);
     void setRadius(int radius) { m_radius = radius; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QColor m_fill, m_bottom, m_border;
     int m_borderWidth = 0;
     int m_radius = 0;

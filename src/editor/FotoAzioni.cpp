@@ -30,8 +30,9 @@ void caricaDaFile(QWidget* owner, Dialogs& dialogs, TFotoSlot& slot)
 
 void salvaSuDisco(QWidget* owner, Dialogs& dialogs, const TFotoSlot& slot)
 {
-    QString file = dialogs.saveFileName(owner, QStringLiteral("Selezionare la cartella in cui si desidera salvare il file Jpeg."),
-                                        trimControls(u"Foto.jpg"), QStringLiteral("File Jpeg (*.jpg)"));
+    QString file =
+        dialogs.saveFileName(owner, QStringLiteral("Selezionare la cartella in cui si desidera salvare il file Jpeg."),
+                             trimControls(u"Foto.jpg"), QStringLiteral("File Jpeg (*.jpg)"));
     if (file.isEmpty())
         return;
     if (QFileInfo(file).suffix().isEmpty())

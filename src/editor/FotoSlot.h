@@ -14,7 +14,7 @@
 // the original bytes are kept so that an unchanged photo is written back unchanged.
 class TFotoSlot : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TFotoSlot(const QImage& blank, QWidget* parent = nullptr);
 
     // The whole photo at its own pixel size (decoded on first use).
@@ -49,20 +49,20 @@ public:
     // not changed is written as its original bytes, without decoding it.
     bool saveTo(const QString& path) const;
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void replace(TFoto foto, QImage preview, QSize size, bool blank);
 
-    mutable TFoto m_foto;  // image stays null until decoded when jpeg holds the photo
-    QImage m_preview;      // what the slot draws: the photo at about the slot's size
+    mutable TFoto m_foto; // image stays null until decoded when jpeg holds the photo
+    QImage m_preview;     // what the slot draws: the photo at about the slot's size
     QImage m_blankImage;
-    QImage m_scaled;       // m_preview scaled to the slot, cached
+    QImage m_scaled; // m_preview scaled to the slot, cached
     QSize m_size;
     bool m_blank = true;
 };

@@ -9,8 +9,7 @@
 #include <cstdlib>
 #include <limits>
 
-static_assert(std::numeric_limits<long double>::digits >= 64,
-              "value rounding needs an extended-precision long double");
+static_assert(std::numeric_limits<long double>::digits >= 64, "value rounding needs an extended-precision long double");
 
 namespace valore {
 

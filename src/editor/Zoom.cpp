@@ -10,10 +10,10 @@ namespace {
 
 // The photo, drawn as large as fits with its proportions kept.
 class TZoomImage : public QWidget {
-public:
+  public:
     TZoomImage(QImage foto, QWidget* parent) : QWidget(parent), m_foto(std::move(foto)) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override
     {
         if (m_foto.isNull())
@@ -26,7 +26,7 @@ protected:
         p.drawImage(QRectF(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown), m_scaled);
     }
 
-private:
+  private:
     QImage m_foto;
     QImage m_scaled;
 };

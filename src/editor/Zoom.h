@@ -7,7 +7,7 @@
 // Shows one photo as large as the screen allows; a click on it closes the window.
 class TfrmZoom : public TDialogForm {
     Q_OBJECT
-public:
+  public:
     TfrmZoom(QWidget* owner, QImage foto);
 
     QWidget* panContainer = nullptr;
@@ -16,13 +16,13 @@ public:
     void imgFotoClick();
     void panContainerClick();
 
-protected:
+  protected:
     void FormShow();
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void centre();
 };

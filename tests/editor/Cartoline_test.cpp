@@ -14,7 +14,8 @@
 namespace {
 
 const QString kInserita = QStringLiteral("La scheda corrente è stata inserita in archivio.");
-const QString kModificata = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString kModificata =
+    QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
 
 std::vector<TScheda> readAll(const QString& path)
 {
@@ -45,7 +46,8 @@ TEST_F(Editor, ShownOnANewCard)
     form->hide();
     form->show();
     for (int i = 0; i < kCampiTesto; ++i)
-        EXPECT_EQ(form->edits[i]->text(), i == int(Campo::Valore) ? QStringLiteral("0,00") : QString()) << kCampi[i].name;
+        EXPECT_EQ(form->edits[i]->text(), i == int(Campo::Valore) ? QStringLiteral("0,00") : QString())
+            << kCampi[i].name;
     EXPECT_FALSE(form->chkInVendita->isChecked());
     EXPECT_EQ(form->allegati[0]->text(), QString());
     EXPECT_TRUE(form->imgFoto->isBlank());
@@ -131,7 +133,8 @@ TEST_F(Editor, EachMandatoryFieldWarnsAndTakesTheFocus)
         EXPECT_FALSE(QFile::exists(archive())) << "nothing is opened";
     }
     EXPECT_EQ(QString::fromUtf8(cartoline::campoEditor(Campo::Anno).avviso),
-              QStringLiteral("Attenzione: per salvare la scheda è necessario indicare l'anno di uscita del disco in vinile."));
+              QStringLiteral(
+                  "Attenzione: per salvare la scheda è necessario indicare l'anno di uscita del disco in vinile."));
 }
 
 TEST_F(Editor, SaveEndsTheValueEditingFirst)
@@ -234,7 +237,8 @@ TEST_F(Editor, HintsShowInTheStatusLineAndTheBackgroundClearsThem)
         QApplication::sendEvent(w, &enter);
     };
     for (const auto* table : {&cartoline::kToolbar[0], &cartoline::kPulsantiFoto[0]}) {
-        const int n = table == &cartoline::kToolbar[0] ? int(cartoline::kToolbar.size()) : int(cartoline::kPulsantiFoto.size());
+        const int n =
+            table == &cartoline::kToolbar[0] ? int(cartoline::kToolbar.size()) : int(cartoline::kPulsantiFoto.size());
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(table[i].nome);
             hover(button(table[i].nome));
@@ -275,8 +279,8 @@ TEST_F(Editor, LaterWindowsAreReachedThroughTheLinks)
     form->links().guida = record("guida");
     int tornati = 0;
     form->links().tornaAvvio = [&tornati] { ++tornati; };
-    for (const char* b : {"cmdTrova", "cmdCercaDisponibili", "cmdEsporta", "cmdStampa", "cmdAnteprima",
-                          "cmdSlideShow", "cmdGuida"})
+    for (const char* b :
+         {"cmdTrova", "cmdCercaDisponibili", "cmdEsporta", "cmdStampa", "cmdAnteprima", "cmdSlideShow", "cmdGuida"})
         click(b);
     EXPECT_EQ(called, (QStringList{"trova", "inVendita", "esporta", "stampa", "anteprima", "slideshow", "guida"}));
     click("cmdEsci");

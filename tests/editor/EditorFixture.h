@@ -15,7 +15,7 @@
 
 // The editor opened on the archive "Jazz" of a fresh program folder, shown on a new card.
 class EditorTest : public ProgramFolderTest {
-protected:
+  protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();

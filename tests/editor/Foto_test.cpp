@@ -31,7 +31,7 @@ int hueOf(const QImage& img)
 }
 
 class Photos : public EditorTest {
-protected:
+  protected:
     QString fotoPath(const char* lato, int position) const
     {
         return pathOf(QStringLiteral("Foto_Vinili/Jazz_Foto_%1_%2.jpg").arg(QLatin1String(lato)).arg(position));
@@ -49,7 +49,8 @@ TEST_F(Photos, LoadFromJpegAndBitmap)
     dialogs.expectOpenFile(cover).expectOpenFile(disc);
     click("btnCaricaFoto");
     click("btnCaricaFoto02");
-    EXPECT_EQ(dialogs.fileDialogs().value(0), QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap."));
+    EXPECT_EQ(dialogs.fileDialogs().value(0),
+              QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap."));
     EXPECT_FALSE(form->imgFoto->isBlank());
     EXPECT_EQ(form->imgFoto->fotoSize(), QSize(1600, 1200));
     EXPECT_FALSE(form->imgFoto->isDecoded()) << "only the slot's size is decoded for showing";

@@ -30,16 +30,17 @@ TEST_F(Navigation, OutcomeTable)
         bool message;
     };
     const Caso casi[] = {
-        {"cmdPrimo", 0, 0, 0, true},     {"cmdPrimo", 3, 0, 0, true},    {"cmdPrimo", 0, 5, 1, false},
-        {"cmdPrimo", 4, 5, 1, false},    {"cmdUltimo", 0, 0, 0, true},   {"cmdUltimo", 2, 0, 0, true},
-        {"cmdUltimo", 0, 5, 5, false},   {"cmdUltimo", 2, 5, 5, false},  {"cmdAvanti", 0, 0, -1, true},
-        {"cmdAvanti", 3, 0, -1, true},   {"cmdAvanti", 0, 5, 1, false},  {"cmdAvanti", 2, 5, 3, false},
+        {"cmdPrimo", 0, 0, 0, true},     {"cmdPrimo", 3, 0, 0, true},     {"cmdPrimo", 0, 5, 1, false},
+        {"cmdPrimo", 4, 5, 1, false},    {"cmdUltimo", 0, 0, 0, true},    {"cmdUltimo", 2, 0, 0, true},
+        {"cmdUltimo", 0, 5, 5, false},   {"cmdUltimo", 2, 5, 5, false},   {"cmdAvanti", 0, 0, -1, true},
+        {"cmdAvanti", 3, 0, -1, true},   {"cmdAvanti", 0, 5, 1, false},   {"cmdAvanti", 2, 5, 3, false},
         {"cmdAvanti", 5, 5, 0, false},   {"cmdIndietro", 1, 0, 0, false}, {"cmdIndietro", 1, 5, 0, false},
-        {"cmdIndietro", 0, 0, 0, true},  {"cmdIndietro", 3, 0, 0, true}, {"cmdIndietro", 0, 5, 1, false},
+        {"cmdIndietro", 0, 0, 0, true},  {"cmdIndietro", 3, 0, 0, true},  {"cmdIndietro", 0, 5, 1, false},
         {"cmdIndietro", 4, 5, 3, false}, {"cmdIndietro", 2, 5, 1, false},
     };
     for (const Caso& c : casi) {
-        SCOPED_TRACE(QStringLiteral("%1 on card %2 of %3").arg(QLatin1String(c.button)).arg(c.shown).arg(c.count).toStdString());
+        SCOPED_TRACE(
+            QStringLiteral("%1 on card %2 of %3").arg(QLatin1String(c.button)).arg(c.shown).arg(c.count).toStdString());
         ASSERT_TRUE(generator::writeArchive(archive(), c.count));
         form->SvuotaScheda();
         const QString before = c.shown ? QString::number(c.shown) : QString();

@@ -12,12 +12,14 @@ struct Caso {
 TEST(Valore, NormalizesEveryTypedForm)
 {
     const Caso casi[] = {
-        {"", "0,00"},          {"   ", "0,00"},       {"0", "0,00"},         {"12", "12,00"},
-        {"12,5", "12,50"},     {"12,345", "12,35"},   {"2,675", "2,67"},     {"9,995", "9,99"},
-        {"99,995", "100,00"},  {"1,2,3", "0,00"},     {",", "0,00"},         {",5", "0,50"},
-        {"12,", "12,00"},      {"0,05", "0,05"},      {"007", "7,00"},       {"1,005", "1,00"},
-        {"abc", "0,00"},       {"12.5", "0,00"},      {"12,50", "12,50"},    {"1,999", "2,00"},
-        {"999999999999", "999999999999,00"},          {" 3,1 ", "3,10"},
+        {"", "0,00"},       {"   ", "0,00"},   {"0", "0,00"},
+        {"12", "12,00"},    {"12,5", "12,50"}, {"12,345", "12,35"},
+        {"2,675", "2,67"},  {"9,995", "9,99"}, {"99,995", "100,00"},
+        {"1,2,3", "0,00"},  {",", "0,00"},     {",5", "0,50"},
+        {"12,", "12,00"},   {"0,05", "0,05"},  {"007", "7,00"},
+        {"1,005", "1,00"},  {"abc", "0,00"},   {"12.5", "0,00"},
+        {"12,50", "12,50"}, {"1,999", "2,00"}, {"999999999999", "999999999999,00"},
+        {" 3,1 ", "3,10"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.typed);
@@ -73,9 +75,9 @@ TEST(Valore, KeyFilterLetsDigitsCommaAndEditingKeysThrough)
     EXPECT_TRUE(valore::keyAccepted(Qt::Key_Comma, QStringLiteral(",")));
     for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Right})
         EXPECT_TRUE(valore::keyAccepted(key, QString()));
-    const std::pair<int, const char*> refused[] = {{Qt::Key_A, "a"},      {Qt::Key_Minus, "-"}, {Qt::Key_Period, "."},
-                                                   {Qt::Key_Space, " "},  {Qt::Key_Home, ""},   {Qt::Key_End, ""},
-                                                   {Qt::Key_Up, ""},      {Qt::Key_Down, ""},   {Qt::Key_E, "e"}};
+    const std::pair<int, const char*> refused[] = {{Qt::Key_A, "a"},     {Qt::Key_Minus, "-"}, {Qt::Key_Period, "."},
+                                                   {Qt::Key_Space, " "}, {Qt::Key_Home, ""},   {Qt::Key_End, ""},
+                                                   {Qt::Key_Up, ""},     {Qt::Key_Down, ""},   {Qt::Key_E, "e"}};
     for (const auto& [key, text] : refused) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(valore::keyAccepted(key, QString::fromLatin1(text)));
