@@ -39,7 +39,8 @@ bool sameName(const QByteArray& a, const QString& b)
 // The section name of a "[name]" line.
 std::optional<QByteArray> sectionOf(const QByteArray& line)
 {
-    const QByteArray t = line.trimmed();
+    // A file saved by a Windows editor may begin with a UTF-8 byte order mark.
+    const QByteArray t = (line.startsWith("\xEF\xBB\xBF") ? line.mid(3) : line).trimmed();
     if (t.size() >= 2 && t.front() == '[') {
         const qsizetype close = t.indexOf(']');
         if (close > 0)

@@ -46,6 +46,14 @@ TEST_F(IniFileTest, ReadsSectionAndKeyWithoutRegardToCaseAndTrimsTheValue)
     EXPECT_EQ(ini.readString("Accesso", "Lingua", "nessuno"), "nessuno");
 }
 
+TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstSectionIsKept)
+{
+    writeRaw("\xEF\xBB\xBF[Accesso]\r\nValore=12\r\n");
+    EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Valore"), "12");
+    TIniFile(iniPath()).writeString("Accesso", "Valore", "34");
+    EXPECT_EQ(readRaw(), "\xEF\xBB\xBF[Accesso]\r\nValore=34\r\n");
+}
+
 TEST_F(IniFileTest, MissingFileSectionOrKeyReadAsTheFallback)
 {
     EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Valore"), "");
