@@ -288,34 +288,26 @@ TScheda TfrmCartoline::LeggiScheda() const
     return s;
 }
 
-// Both photos of the card, or both blank pictures: a card never shows one photo of its
-// own beside a stale or missing other.
+// Each slot on its own: a missing or damaged disc photo shows the disc slot's blank
+// picture and leaves a good cover on show (and the other way round), so that the next
+// save never writes a blank over a good photo.
 void TfrmCartoline::CaricaFoto()
 {
     const QString& folder = m_platform.programFolder;
     fotostore::ensureFolder(folder);
-    const auto a = leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
-    const auto b =
-        a ? leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco)) : std::nullopt;
-    if (!a || !b) {
-        imgFoto->showBlank();
-        imgFoto02->showBlank();
-        return;
-    }
+    std::optional<QByteArray> a = leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
+    std::optional<QByteArray> b = leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
     // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
     // second thread while this one decodes the disc (or after it, when no thread can be
     // had); the slots are set here.
-    auto copertina =
-        std::async(std::launch::async | std::launch::deferred, &TFotoSlot::prepara, *a, imgFoto->drawnSize());
-    TFotoSlot::Pronta disco = TFotoSlot::prepara(*b, imgFoto02->drawnSize());
-    TFotoSlot::Pronta cover = copertina.get();
-    if (cover.isNull() || disco.isNull()) {
+    auto copertina = std::async(std::launch::async | std::launch::deferred, [bytes = std::move(a), size = imgFoto->drawnSize()] {
+        return bytes ? TFotoSlot::prepara(*bytes, size) : TFotoSlot::Pronta{};
+    });
+    TFotoSlot::Pronta disco = b ? TFotoSlot::prepara(*b, imgFoto02->drawnSize()) : TFotoSlot::Pronta{};
+    if (!imgFoto->mostra(copertina.get()))
         imgFoto->showBlank();
+    if (!imgFoto02->mostra(std::move(disco)))
         imgFoto02->showBlank();
-        return;
-    }
-    imgFoto->mostra(std::move(cover));
-    imgFoto02->mostra(std::move(disco));
 }
 
 bool TfrmCartoline::SalvaFoto()

@@ -187,7 +187,7 @@ TEST_F(Photos, SavingTheCardStoresBothPhotos)
     EXPECT_FALSE(form->imgFoto->isBlank());
 }
 
-TEST_F(Photos, NavigationLoadsBothPhotosOrNone)
+TEST_F(Photos, NavigationLoadsEachPhotoOnItsOwn)
 {
     TArchivio a;
     a.open(archive());
@@ -197,15 +197,21 @@ TEST_F(Photos, NavigationLoadsBothPhotosOrNone)
     ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Foto_Vinili"))));
     jpeg("Foto_Vinili/Jazz_Foto_A_1.jpg", 20);
     jpeg("Foto_Vinili/Jazz_Foto_B_1.jpg", 220);
-    jpeg("Foto_Vinili/Jazz_Foto_A_2.jpg", 20); // the disc photo of card 2 is missing
+    jpeg("Foto_Vinili/Jazz_Foto_A_2.jpg", 120); // the disc photo of card 2 is missing
 
     click("cmdPrimo");
     ASSERT_FALSE(form->imgFoto->isBlank());
     ASSERT_FALSE(form->imgFoto02->isBlank());
     EXPECT_NEAR(hueOf(form->imgFoto02->foto().image), 220, 10);
     click("cmdAvanti");
-    EXPECT_TRUE(form->imgFoto->isBlank());
+    EXPECT_FALSE(form->imgFoto->isBlank()) << "a good cover stays on show";
+    EXPECT_NEAR(hueOf(form->imgFoto->foto().image), 120, 10);
     EXPECT_TRUE(form->imgFoto02->isBlank());
+
+    // Saving that card keeps the good cover file as it was.
+    const QByteArray cover = bytesOf(fotoPath("A", 2));
+    ASSERT_TRUE(form->SalvaFoto());
+    EXPECT_EQ(bytesOf(fotoPath("A", 2)), cover);
 }
 
 TEST_F(Photos, PhotoFolderIsCreatedOnLoad)
