@@ -4,6 +4,8 @@
 #include "support/Fixture.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QRect>
 
 namespace {
@@ -60,4 +62,42 @@ TEST_F(AvvioTest, NothingHappensWhenShownAgain)
     w.hide();
     w.show();
     EXPECT_TRUE(w.isVisible());
+}
+
+// Per-use windows: a fresh instance each time, owned by the start screen, modal, and
+// destroyed as soon as it returns.
+TEST_F(AvvioTest, HelpAboutAndCreditsArePerUseWindows)
+{
+    TfrmAvvio& w = app->frmAvvio();
+    w.show();
+    const std::vector<std::pair<void (TfrmAvvio::*)(), QString>> icons = {
+        {&TfrmAvvio::imgGuidaClick, QStringLiteral(" Guida all'utilizzo del software")},
+        {&TfrmAvvio::imgInfoClick, QStringLiteral(" Informazioni su Groovarium Pro")},
+        {&TfrmAvvio::imgCreditiClick, QString()},
+    };
+    for (const auto& [click, caption] : icons) {
+        SCOPED_TRACE(caption.toStdString());
+        std::vector<QPointer<QDialog>> seen;
+        for (int use = 0; use < 2; ++use)
+            dialogs.expectModal([&](QDialog& d) {
+                EXPECT_EQ(d.parentWidget(), &w);
+                EXPECT_TRUE(d.isModal());
+                if (!caption.isEmpty())
+                    EXPECT_EQ(d.windowTitle(), caption);
+                seen.emplace_back(&d);
+                return int(QDialog::Accepted);
+            });
+        (w.*click)();
+        (w.*click)();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_TRUE(seen[0].isNull() && seen[1].isNull()) << "destroyed on return";
+        EXPECT_TRUE(w.isVisible());
+    }
+}
+
+TEST_F(AvvioTest, SiteLinkGoesToTheDesktop)
+{
+    app->frmAvvio().imgSitoClick();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_TRUE(shell.opened.front().startsWith(QStringLiteral("https://")));
 }
