@@ -82,8 +82,9 @@ TEST_F(AvvioTest, HelpAboutAndCreditsArePerUseWindows)
             dialogs.expectModal([&](QDialog& d) {
                 EXPECT_EQ(d.parentWidget(), &w);
                 EXPECT_TRUE(d.isModal());
-                if (!caption.isEmpty())
+                if (!caption.isEmpty()) {
                     EXPECT_EQ(d.windowTitle(), caption);
+                }
                 seen.emplace_back(&d);
                 return int(QDialog::Accepted);
             });
