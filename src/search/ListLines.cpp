@@ -7,14 +7,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <memory>
 
 namespace {
 
 // Each byte's rank in the sorted order of the characters it stands for, ASCII letter
-// case ignored. Comparing ranks with memcmp orders lines as their decoded, case-folded
-// texts would be ordered (the bytes 80-9F decode to characters above U+00FF).
+// case ignored. Comparing ranks orders lines as their decoded, case-folded texts would
+// be ordered (the bytes 80-9F decode to characters above U+00FF).
 std::array<unsigned char, 256> makeRanks()
 {
     std::array<char16_t, 256> key{};
@@ -70,49 +68,76 @@ void ListLines::reserve(int cards)
                    (kListLineFixedWidth + static_cast<std::size_t>(campoInfo(Campo::Valore).capacity)));
 }
 
+namespace {
+
+// Sixteen ranks of a line from `depth` on, as two numbers that compare like the ranks.
+// Ranks count from 1 here, so that a line that ends sorts before any longer one.
+struct SortKey {
+    std::uint64_t high;
+    std::uint64_t low;
+    std::uint32_t entry;
+};
+
+constexpr std::uint32_t kKeyWidth = 16;
+
+void fillKey(SortKey& key, const std::array<unsigned char, 256>& ranks, const unsigned char* line, std::uint32_t length,
+             std::uint32_t depth)
+{
+    std::uint64_t part[2] = {0, 0};
+    if (depth + kKeyWidth <= length) {
+        const unsigned char* at = line + depth;
+        for (std::uint32_t k = 0; k < 8; ++k)
+            part[0] = (part[0] << 8) | (ranks[at[k]] + 1u);
+        for (std::uint32_t k = 8; k < kKeyWidth; ++k)
+            part[1] = (part[1] << 8) | (ranks[at[k]] + 1u);
+    } else {
+        for (std::uint32_t k = 0; k < kKeyWidth; ++k) {
+            const std::uint32_t at = depth + k;
+            part[k / 8] = (part[k / 8] << 8) | (at < length ? ranks[line[at]] + 1u : 0u);
+        }
+    }
+    key.high = part[0];
+    key.low = part[1];
+}
+
+} // namespace
+
 void ListLines::sort()
 {
     static const std::array<unsigned char, 256> kRanks = makeRanks();
-    // The lines as ranks compare with memcmp. Each key carries its line's first sixteen
-    // ranks, which decide most comparisons without touching the lines themselves.
-    const std::unique_ptr<unsigned char[]> ranked(new unsigned char[m_pool.size()]); // filled right away
-    std::transform(m_pool.begin(), m_pool.end(), ranked.get(),
-                   [](char c) { return kRanks[static_cast<unsigned char>(c)]; });
-    const unsigned char* rank = ranked.get();
-    constexpr std::uint32_t kPrefix = 16;
-    struct Key {
-        std::uint64_t prefix[2];
-        std::uint32_t entry;
-    };
-    std::vector<Key> keys(m_entries.size());
+    const auto* pool = reinterpret_cast<const unsigned char*>(m_pool.data());
+
+    // Sixteen characters at a time: sort by the keys, then sort each group of equal
+    // keys by the next sixteen characters, until the lines differ or end. Every
+    // comparison is between two numbers; stable sorting keeps equal lines in archive order.
+    std::vector<SortKey> keys(m_entries.size());
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const Entry& e = m_entries[i];
-        Key& key = keys[i];
-        for (std::uint32_t w = 0; w < 2; ++w) {
-            std::uint64_t part = 0;
-            // Ranks count from 1 here, so that a line that ends sorts before any longer one.
-            for (std::uint32_t k = w * 8; k < w * 8 + 8; ++k)
-                part = (part << 8) | (k < e.length ? rank[e.offset + k] + 1u : 0u);
-            key.prefix[w] = part;
-        }
-        key.entry = static_cast<std::uint32_t>(i);
+        keys[i].entry = static_cast<std::uint32_t>(i);
+        fillKey(keys[i], kRanks, pool + m_entries[i].offset, m_entries[i].length, 0);
     }
-    auto less = [&](const Key& a, const Key& b) {
-        if (a.prefix[0] != b.prefix[0])
-            return a.prefix[0] < b.prefix[0];
-        if (a.prefix[1] != b.prefix[1])
-            return a.prefix[1] < b.prefix[1];
-        const Entry& ea = m_entries[a.entry];
-        const Entry& eb = m_entries[b.entry];
-        const std::uint32_t n = std::min(ea.length, eb.length);
-        const int c =
-            n > kPrefix ? std::memcmp(rank + ea.offset + kPrefix, rank + eb.offset + kPrefix, n - kPrefix) : 0;
-        return c != 0 ? c < 0 : ea.length < eb.length;
+    auto byKey = [](const SortKey& a, const SortKey& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; };
+    auto sortGroup = [&](auto& self, SortKey* first, SortKey* last, std::uint32_t depth) -> void {
+        std::stable_sort(first, last, byKey);
+        for (SortKey* group = first; group != last;) {
+            SortKey* end = group + 1;
+            while (end != last && end->high == group->high && end->low == group->low)
+                ++end;
+            // Equal keys that reach a line's end are equal lines: nothing left to order.
+            if (end - group > 1 && m_entries[group->entry].length > depth + kKeyWidth) {
+                for (SortKey* k = group; k != end; ++k) {
+                    const Entry& e = m_entries[k->entry];
+                    fillKey(*k, kRanks, pool + e.offset, e.length, depth + kKeyWidth);
+                }
+                self(self, group, end, depth + kKeyWidth);
+            }
+            group = end;
+        }
     };
-    std::stable_sort(keys.begin(), keys.end(), less);
+    sortGroup(sortGroup, keys.data(), keys.data() + keys.size(), 0);
+
     std::vector<Entry> sorted;
     sorted.reserve(m_entries.size());
-    for (const Key& k : keys)
+    for (const SortKey& k : keys)
         sorted.push_back(m_entries[k.entry]);
     m_entries.swap(sorted);
 }
