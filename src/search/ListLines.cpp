@@ -140,6 +140,9 @@ void ListLines::sort()
     for (const SortKey& k : keys)
         sorted.push_back(m_entries[k.entry]);
     m_entries.swap(sorted);
+    // A search that listed few cards gives back the room reserved for all of them.
+    if (m_pool.capacity() > m_pool.size() + m_pool.size() / 4)
+        m_pool.shrink_to_fit();
 }
 
 std::size_t ListLines::memoryUsed() const
