@@ -175,5 +175,6 @@ void TWorkPanel::paintEvent(QPaintEvent*)
     p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
     p.setBrush(QColor(255, 255, 255, 215));
     p.setPen(QPen(QColor(0x1E, 0x3F, 0x66), 1.5));
-    p.drawRoundedRect(QRectF(m_workArea), 12, 12);
+    for (const QRect& area : m_workAreas)
+        p.drawRoundedRect(QRectF(area), 12, 12);
 }

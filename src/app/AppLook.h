@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QList>
 
 class QLineEdit;
 class QPushButton;
@@ -56,16 +57,16 @@ class TGradientDialog : public TDialogForm {
 QLabel* logoStrip(const QString& objectName, const QString& picture, QRect place, QWidget* parent);
 
 // The working windows' fixed content panel: a framed card with a light gradient and
-// one white work area.
+// white work areas.
 inline constexpr QSize kWorkPanelSize(995, 692);
 class TWorkPanel : public QWidget {
     Q_OBJECT
   public:
-    explicit TWorkPanel(QRect workArea) : m_workArea(workArea) {}
+    explicit TWorkPanel(QList<QRect> workAreas) : m_workAreas(std::move(workAreas)) {}
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QRect m_workArea;
+    QList<QRect> m_workAreas;
 };

@@ -27,7 +27,7 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
 {
     setObjectName(QStringLiteral("frmApriCatalogo"));
     setWindowTitle(QStringLiteral(" Groovarium Pro - Apertura archivio vinili"));
-    QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel(QRect(20, 112, 955, 488)));
+    QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel({QRect(20, 112, 955, 488)}));
 
     auto* titolo = new QLabel(panel);
     titolo->setObjectName(QStringLiteral("imgTitolo"));

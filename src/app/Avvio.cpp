@@ -1,5 +1,6 @@
 #include "app/Avvio.h"
 
+#include "app/AppLook.h"
 #include "app/ApriCatalogo.h"
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
@@ -13,52 +14,20 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
-
-namespace {
-
-constexpr QSize kPanelSize(995, 692);
-
-// The fixed content panel: a framed card with a light gradient, drawn by itself.
-class TPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, QColor(0x42, 0x7A, 0xA8));
-        g.setColorAt(1, Qt::white);
-        p.setBrush(g);
-        p.setPen(QPen(Qt::white, 2));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-        // The two work areas.
-        p.setBrush(QColor(255, 255, 255, 200));
-        p.setPen(QPen(QColor(0x1E, 0x3F, 0x66), 1.5));
-        p.drawRoundedRect(QRectF(20, 112, 467, 488), 12, 12);
-        p.drawRoundedRect(QRectF(508, 112, 467, 488), 12, 12);
-    }
-};
-
-} // namespace
 
 TfrmAvvio::TfrmAvvio(TGroovarium& app) : m_app(app)
 {
     setObjectName(QStringLiteral("frmAvvio"));
     setWindowTitle(QStringLiteral(" Groovarium Pro"));
-    m_panel = createPanel(kPanelSize, new TPanel);
+    QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel({QRect(20, 112, 467, 488), QRect(508, 112, 467, 488)}));
 
-    auto* titolo = new QLabel(m_panel);
+    auto* titolo = new QLabel(panel);
     titolo->setObjectName(QStringLiteral("imgTitolo"));
     titolo->setPixmap(picture(QStringLiteral("avvio/titolo"), QSize(995, 96)));
     titolo->setGeometry(0, 0, 995, 96);
 
-    auto button = [this](const char* name, const char* pic, QRect place, void (TfrmAvvio::*click)()) {
-        auto* b = new TImageButton(QString::fromLatin1(name), picture(QString::fromLatin1(pic), place.size()), m_panel);
+    auto button = [this, panel](const char* name, const char* pic, QRect place, void (TfrmAvvio::*click)()) {
+        auto* b = new TImageButton(QString::fromLatin1(name), picture(QString::fromLatin1(pic), place.size()), panel);
         b->move(place.topLeft());
         connect(b, &TImageButton::clicked, this, click);
         return b;

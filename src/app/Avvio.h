@@ -34,5 +34,4 @@ protected:
 
 private:
     TGroovarium& m_app;
-    QWidget* m_panel = nullptr;
 };

@@ -25,7 +25,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
 {
     setObjectName(QStringLiteral("frmCreaCatalogo"));
     setWindowTitle(QStringLiteral(" Groovarium Pro - Creazione archivio vinili"));
-    QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel(QRect(20, 112, 955, 488)));
+    QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel({QRect(20, 112, 955, 488)}));
 
     auto* titolo = new QLabel(panel);
     titolo->setObjectName(QStringLiteral("imgTitolo"));
