@@ -4,12 +4,11 @@
 // (same bytes for every card, warm cache). A second benchmark times the archive part
 // alone on archives of 1,000, 10,000 and 100,000 cards: one seek and one read, flat.
 #include "ArchiveGenerator.h"
+#include "BenchPlatform.h"
 #include "editor/Cartoline.h"
 #include "editor/FotoSlot.h"
 #include "editor/Navigazione.h"
-#include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "platform/Shell.h"
 #include "storage/FotoStore.h"
 
 #include <QApplication>
@@ -29,20 +28,6 @@
 namespace {
 
 constexpr int kCards = 100000;
-
-// Navigation shows no prompt; one would be a fault of the benchmark.
-class NoDialogs : public Dialogs {
-  public:
-    bool message(QWidget*, Kind, const QString& text) override { qFatal("unexpected message: %s", qPrintable(text)); }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    int execModal(QDialog&) override { return 0; }
-};
-
-class NoShell : public Shell {
-  public:
-    bool open(const QString&) override { return true; }
-};
 
 // A 4000 x 3000 photo with detail and grain, so that it encodes like a camera picture.
 QByteArray cameraJpeg(int hue)

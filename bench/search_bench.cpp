@@ -6,10 +6,9 @@
 // - the memory of the full list: resident size before and after, window painted;
 // - opening a listed card: one seek and one read, whatever the archive's size.
 #include "ArchiveGenerator.h"
+#include "BenchPlatform.h"
 #include "editor/Cartoline.h"
-#include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "platform/Shell.h"
 #include "search/InVendita.h"
 #include "search/ListPage.h"
 #include "search/ListedCard.h"
@@ -34,20 +33,6 @@
 namespace {
 
 constexpr int kCards = 100000;
-
-// The lists show no prompt; one would be a fault of the benchmark.
-class NoDialogs : public Dialogs {
-  public:
-    bool message(QWidget*, Kind, const QString& text) override { qFatal("unexpected message: %s", qPrintable(text)); }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    int execModal(QDialog&) override { return 0; }
-};
-
-class NoShell : public Shell {
-  public:
-    bool open(const QString&) override { return true; }
-};
 
 // One program folder with one archive of `count` cards, made once per size.
 struct Folder {

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+
+#include <QtGlobal>
+
+// The benchmarked paths show no prompt: one would be a fault of the benchmark.
+class NoDialogs : public Dialogs {
+  public:
+    bool message(QWidget*, Kind, const QString& text) override { qFatal("unexpected message: %s", qPrintable(text)); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    int execModal(QDialog&) override { return 0; }
+};
+
+class NoShell : public Shell {
+  public:
+    bool open(const QString&) override { return true; }
+};
