@@ -8,9 +8,6 @@
 
 namespace {
 
-// Phone and camera photos exceed Qt's default decode limit of 128 MB.
-constexpr int kAllocationLimitMb = 2048;
-
 bool isJpegFormat(const QByteArray& format)
 {
     return format == "jpeg" || format == "jpg";
@@ -47,8 +44,7 @@ QImage decode(const QByteArray& bytes, QSize fitInto = {})
 TFotoSlot::TFotoSlot(const QImage& blank, QWidget* parent) : QWidget(parent), m_blankImage(blank)
 {
     // Set here, on the UI thread, before any photo is decoded.
-    if (QImageReader::allocationLimit() < kAllocationLimitMb)
-        QImageReader::setAllocationLimit(kAllocationLimitMb);
+    allowLargePhotos();
     setMouseTracking(true);
     showBlank();
 }

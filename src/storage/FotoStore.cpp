@@ -12,9 +12,6 @@
 
 namespace {
 
-// Photos of modern phones exceed Qt's default 128 MB decode limit.
-constexpr int kAllocationLimitMb = 2048;
-
 bool isJpegName(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -22,6 +19,13 @@ bool isJpegName(const QString& path)
 }
 
 } // namespace
+
+void allowLargePhotos()
+{
+    constexpr int kLimitMb = 2048;
+    if (QImageReader::allocationLimit() < kLimitMb)
+        QImageReader::setAllocationLimit(kLimitMb);
+}
 
 std::optional<TFoto> loadFotoFile(const QString& path)
 {
@@ -32,8 +36,7 @@ std::optional<TFoto> loadFotoFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
 
-    if (QImageReader::allocationLimit() < kAllocationLimitMb)
-        QImageReader::setAllocationLimit(kAllocationLimitMb);
+    allowLargePhotos();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);

@@ -17,6 +17,10 @@ struct TFoto {
     static TFoto fromImage(QImage image) { return TFoto{std::move(image), {}}; }
 };
 
+// Raises Qt's decode limit (128 MB by default) so that photos of modern phones, 50
+// megapixels and more, can be decoded. Call on the UI thread before decoding.
+void allowLargePhotos();
+
 // Reads a JPEG or bitmap file, turned upright by its EXIF orientation. Empty when the
 // file is missing or does not decode.
 std::optional<TFoto> loadFotoFile(const QString& path);
