@@ -470,7 +470,9 @@ bool TfrmCartoline::filtraTasto(QLineEdit* e, QKeyEvent* key)
     const bool isValore = e == edit(Campo::Valore);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
         const int i = static_cast<int>(std::find(edits.begin(), edits.end(), e) - edits.begin());
-        edit(campoSuccessivo(static_cast<Campo>(i)))->setFocus(Qt::OtherFocusReason);
+        // As Tab does, the next field comes with its text selected, so typing replaces
+        // it (the value field's "0,00" above all) instead of appending to it.
+        edit(campoSuccessivo(static_cast<Campo>(i)))->setFocus(Qt::TabFocusReason);
         return isValore; // the other edits see their Return as well
     }
     if (!isValore || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)

@@ -203,6 +203,18 @@ TEST_F(Editor, ReturnWalksTheFieldsInRecordOrder)
     }
 }
 
+TEST_F(Editor, ReturnIntoTheValueFieldLetsTypingReplaceItsText)
+{
+    showActive();
+    ASSERT_EQ(edit(Campo::Valore)->text(), QStringLiteral("0,00"));
+    edit(Campo::Anno)->setFocus();
+    QTest::keyClick(edit(Campo::Anno), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), edit(Campo::Valore));
+    QTest::keyClicks(edit(Campo::Valore), QStringLiteral("12,345"));
+    QTest::keyClick(edit(Campo::Valore), Qt::Key_Return);
+    EXPECT_EQ(edit(Campo::Valore)->text(), QStringLiteral("12,35"));
+}
+
 TEST_F(Editor, EditsRefuseTextBeyondTheirCapacity)
 {
     for (int i = 0; i < kCampiTesto; ++i) {
