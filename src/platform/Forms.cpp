@@ -11,6 +11,10 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
 void TForm::showForm()
 {
+    // Fill the screen's work area first: a session without a window manager ignores
+    // the maximised state.
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
 }
 
