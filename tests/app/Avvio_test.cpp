@@ -1,31 +1,14 @@
+#include "AppFixture.h"
 #include "app/Avvio.h"
 #include "app/Groovarium.h"
 #include "platform/ImageButton.h"
-#include "support/Fixture.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPointer>
 #include <QRect>
 
-namespace {
-
-class AvvioTest : public ProgramFolderTest {
-protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        app = std::make_unique<TGroovarium>(platform);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        ProgramFolderTest::TearDown();
-    }
-    std::unique_ptr<TGroovarium> app;
-};
-
-} // namespace
+using AvvioTest = AppTest;
 
 TEST_F(AvvioTest, PanelIsCentredAndHoldsTheSevenControlsWithHandCursors)
 {

@@ -1,10 +1,10 @@
+#include "AppFixture.h"
 #include "app/ApriCatalogo.h"
 #include "app/Archivi.h"
 #include "app/Avvio.h"
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
 #include "editor/Cartoline.h"
-#include "support/Fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,18 +21,8 @@ namespace {
 
 using Kind = Dialogs::Kind;
 
-class CatalogoTest : public ProgramFolderTest {
+class CatalogoTest : public AppTest {
   protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        app = std::make_unique<TGroovarium>(platform);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        ProgramFolderTest::TearDown();
-    }
     void touch(const QString& name)
     {
         QFile f(pathOf(name));
@@ -67,7 +57,6 @@ class CatalogoTest : public ProgramFolderTest {
         found.front()->setSelected(true);
     }
 
-    std::unique_ptr<TGroovarium> app;
 };
 
 // Types each character as a key press carrying that text (any character, not only ASCII).

@@ -1,3 +1,4 @@
+#include "AppFixture.h"
 #include "app/ApriCatalogo.h"
 #include "app/Avvio.h"
 #include "app/CambiaPassword.h"
@@ -5,7 +6,6 @@
 #include "app/Groovarium.h"
 #include "app/Password.h"
 #include "editor/Cartoline.h"
-#include "support/Fixture.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,20 +16,13 @@
 
 namespace {
 
-class GroovariumTest : public ProgramFolderTest {
+class GroovariumTest : public AppTest {
 protected:
     void SetUp() override
     {
-        ProgramFolderTest::SetUp();
-        app = std::make_unique<TGroovarium>(platform);
+        AppTest::SetUp();
         app->start();
     }
-    void TearDown() override
-    {
-        app.reset();
-        ProgramFolderTest::TearDown();
-    }
-    std::unique_ptr<TGroovarium> app;
 };
 
 // Posts a quit-watcher: returns true when the application asked the event loop to end.

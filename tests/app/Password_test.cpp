@@ -1,10 +1,10 @@
+#include "AppFixture.h"
 #include "app/AppLook.h"
 #include "app/Avvio.h"
 #include "app/CambiaPassword.h"
 #include "app/Crypt.h"
 #include "app/Groovarium.h"
 #include "app/Password.h"
-#include "support/Fixture.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,18 +16,8 @@ namespace {
 
 using Kind = Dialogs::Kind;
 
-class PasswordTest : public ProgramFolderTest {
+class PasswordTest : public AppTest {
   protected:
-    void SetUp() override
-    {
-        ProgramFolderTest::SetUp();
-        app = std::make_unique<TGroovarium>(platform);
-    }
-    void TearDown() override
-    {
-        app.reset();
-        ProgramFolderTest::TearDown();
-    }
     void setPassword(const QString& typed) { scriviPassword(platform.programFolder, typed); }
     void writePasswordFile(const QByteArray& bytes)
     {
@@ -74,7 +64,6 @@ class PasswordTest : public ProgramFolderTest {
         c.cmdOK->click();
     }
 
-    std::unique_ptr<TGroovarium> app;
 };
 
 } // namespace
