@@ -113,18 +113,10 @@ void makeLink(QLabel* text, QWidget* icon)
 }
 
 TGradientDialog::TGradientDialog(QWidget* owner, QSize clientSize, QColor top, QColor bottom)
-    : TDialogForm(owner, Look::FixedDialog), m_top(top), m_bottom(bottom)
+    : TDialogForm(owner, Look::FixedDialog)
 {
     setFixedSize(clientSize);
-}
-
-void TGradientDialog::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, m_top);
-    g.setColorAt(1, m_bottom);
-    p.fillRect(rect(), g);
+    setBackground(top, bottom);
 }
 
 namespace {

@@ -39,18 +39,11 @@ inline const QColor kLinkPressed(0xFF, 0xA5, 0x00);
 void makeLink(QLabel* text, QWidget* icon);
 void setLinkColour(QLabel* text, const QColor& colour);
 
-// A per-use fixed dialog with a vertical gradient background.
+// A per-use fixed dialog of a fixed client size with its own background gradient.
 class TGradientDialog : public TDialogForm {
     Q_OBJECT
   public:
     TGradientDialog(QWidget* owner, QSize clientSize, QColor top, QColor bottom);
-
-  protected:
-    void paintEvent(QPaintEvent* event) override;
-
-  private:
-    QColor m_top;
-    QColor m_bottom;
 };
 
 // A white rectangle with a wheat-coloured border holding a picture: the logo strip.

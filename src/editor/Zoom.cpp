@@ -1,7 +1,6 @@
 #include "editor/Zoom.h"
 
 #include <QGuiApplication>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -82,15 +81,6 @@ void TfrmZoom::resizeEvent(QResizeEvent* event)
 {
     TDialogForm::resizeEvent(event);
     centre();
-}
-
-void TfrmZoom::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0x46, 0x82, 0xB4));
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
 }
 
 bool TfrmZoom::eventFilter(QObject* watched, QEvent* event)

@@ -20,7 +20,6 @@ class TfrmZoom : public TDialogForm {
     void FormShow();
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -42,13 +42,18 @@ void TForm::resizeEvent(QResizeEvent* event)
         m_panel->move(std::max(0, (width() - m_panel->width()) / 2), std::max(0, (height() - m_panel->height()) / 2));
 }
 
+void paintGradient(QWidget& widget, QColor top, QColor bottom)
+{
+    QPainter p(&widget);
+    QLinearGradient g(0, 0, 0, widget.height());
+    g.setColorAt(0, top);
+    g.setColorAt(1, bottom);
+    p.fillRect(widget.rect(), g);
+}
+
 void TForm::paintEvent(QPaintEvent*)
 {
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, m_top);
-    g.setColorAt(1, m_bottom);
-    p.fillRect(rect(), g);
+    paintGradient(*this, m_top, m_bottom);
 }
 
 void TForm::showEvent(QShowEvent* event)
@@ -71,6 +76,18 @@ TDialogForm::TDialogForm(QWidget* owner, Look look) : QDialog(owner)
     else
         setWindowState(Qt::WindowMaximized);
     setModal(true);
+}
+
+void TDialogForm::setBackground(QColor top, QColor bottom)
+{
+    m_top = top;
+    m_bottom = bottom;
+    update();
+}
+
+void TDialogForm::paintEvent(QPaintEvent*)
+{
+    paintGradient(*this, m_top, m_bottom);
 }
 
 void centreOnScreen(QWidget& window)

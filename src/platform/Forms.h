@@ -41,13 +41,25 @@ private:
 void switchForm(QWidget& from, TForm& to);
 
 // A per-use window: created by its opener with the opener as owner, run modally,
-// destroyed when it returns. Fixed dialogs have no title-bar buttons.
+// destroyed when it returns. Fixed dialogs have no title-bar buttons. The background
+// is a vertical gradient, steel blue at the top to white, unless set otherwise.
 class TDialogForm : public QDialog {
     Q_OBJECT
 public:
     enum class Look { FixedDialog, Maximised };
     TDialogForm(QWidget* owner, Look look);
+
+protected:
+    void setBackground(QColor top, QColor bottom);
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_top{0x46, 0x82, 0xB4};
+    QColor m_bottom{Qt::white};
 };
+
+// Fills the widget with a vertical gradient from `top` to `bottom`.
+void paintGradient(QWidget& widget, QColor top, QColor bottom);
 
 // Centres a top-level window on the screen its parent (or the primary screen) shows on.
 void centreOnScreen(QWidget& window);

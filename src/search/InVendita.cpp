@@ -9,8 +9,6 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -104,11 +102,3 @@ void TfrmInVendita::keyPressEvent(QKeyEvent* event)
     TDialogForm::keyPressEvent(event);
 }
 
-void TfrmInVendita::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0x46, 0x82, 0xB4));
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
-}

@@ -28,7 +28,6 @@ class TfrmInVendita : public TDialogForm {
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
 
   private:
     TfrmCartoline& m_editor;

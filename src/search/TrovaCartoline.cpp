@@ -13,8 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -246,15 +244,6 @@ void TfrmTrovaCartoline::keyPressEvent(QKeyEvent* event)
         return;
     }
     TDialogForm::keyPressEvent(event);
-}
-
-void TfrmTrovaCartoline::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, QColor(0x46, 0x82, 0xB4));
-    g.setColorAt(1, Qt::white);
-    p.fillRect(rect(), g);
 }
 
 bool TfrmTrovaCartoline::eventFilter(QObject* watched, QEvent* event)
