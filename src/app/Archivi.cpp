@@ -1,6 +1,8 @@
 #include "app/Archivi.h"
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -34,6 +36,22 @@ QString filtraNomeArchivio(const QString& text)
         if (!isCarattereVietato(c) && c.unicode() >= 32 && c.unicode() != 127)
             out += c;
     return out;
+}
+
+TNomeArchivioValidator::TNomeArchivioValidator(QLineEdit* box) : QValidator(box)
+{
+    box->setValidator(this);
+    box->installEventFilter(this);
+}
+
+bool TNomeArchivioValidator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty() && typed.at(0).unicode() >= 32 && filtraNomeArchivio(typed) != typed)
+            return true;
+    }
+    return QValidator::eventFilter(watched, event);
 }
 
 QValidator::State TNomeArchivioValidator::validate(QString& input, int& pos) const

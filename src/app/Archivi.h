@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QValidator>
 
+class QLineEdit;
+
 // The archive files of the program folder, without widgets.
 
 // The thirteen characters the name box refuses: they cannot be part of a file name
@@ -14,10 +16,16 @@ bool isCarattereVietato(QChar c);
 QString filtraNomeArchivio(const QString& text);
 
 // Keeps the name box free of refused characters whether they are typed, pasted or dropped.
+// A refused key is swallowed before the box sees it, so it never replaces a selection;
+// pasted and dropped text is filtered by the validation.
 class TNomeArchivioValidator : public QValidator {
   public:
-    using QValidator::QValidator;
+    // Installs itself on `box` as its validator and key filter.
+    explicit TNomeArchivioValidator(QLineEdit* box);
     State validate(QString& input, int& pos) const override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // The catalogue's order: ASCII letters without regard to case, other characters by code.

@@ -56,7 +56,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setFont(appFont("Verdana", 16, true));
     txtFile->setMaxLength(250);
-    txtFile->setValidator(new TNomeArchivioValidator(txtFile));
+    new TNomeArchivioValidator(txtFile);
     applyFocusHighlight(txtFile);
     txtFile->setGeometry(390, 340, 550, 44);
 

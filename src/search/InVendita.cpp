@@ -7,7 +7,6 @@
 #include "search/ListedCard.h"
 #include "storage/Archivio.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -90,15 +89,5 @@ void TfrmInVendita::done(int result)
 {
     FormClose();
     TDialogForm::done(result);
-}
-
-void TfrmInVendita::keyPressEvent(QKeyEvent* event)
-{
-    // The window closes through its own buttons only.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
 }
 

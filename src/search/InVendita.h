@@ -27,7 +27,6 @@ class TfrmInVendita : public TDialogForm {
     void FormClose();
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     TfrmCartoline& m_editor;

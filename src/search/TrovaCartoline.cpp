@@ -236,16 +236,6 @@ void TfrmTrovaCartoline::done(int result)
     TDialogForm::done(result);
 }
 
-void TfrmTrovaCartoline::keyPressEvent(QKeyEvent* event)
-{
-    // The window closes through its own buttons only.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
-}
-
 bool TfrmTrovaCartoline::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == btnCerca && event->type() == QEvent::MouseButtonPress)

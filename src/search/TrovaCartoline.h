@@ -54,7 +54,6 @@ class TfrmTrovaCartoline : public TDialogForm {
     void FormClose();
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -82,6 +82,12 @@ TEST_F(CatalogoTest, NameBoxSwallowsTheThirteenCharactersTypedOrPasted)
     typeText(w.txtFile, QStringLiteral("°ÇÑçñ anni 70é"));
     EXPECT_EQ(w.txtFile->text(), "Rock| anni 70é");
     EXPECT_EQ(w.txtFile->cursorPosition(), w.txtFile->text().size());
+    // A refused key never reaches the box: a selection stays as it was.
+    w.txtFile->setSelection(0, 4);
+    QTest::keyClick(w.txtFile, Qt::Key_Asterisk, Qt::NoModifier);
+    QTest::keyClicks(w.txtFile, QStringLiteral("?"));
+    EXPECT_EQ(w.txtFile->text(), "Rock| anni 70é");
+    EXPECT_EQ(w.txtFile->selectedText(), "Rock");
 
     // Pasting: the path separators and the control characters go as well.
     w.txtFile->clear();
