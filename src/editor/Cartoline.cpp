@@ -370,6 +370,8 @@ void TfrmCartoline::cmdSalvaClick()
         lblPosizione->setText(QString::number(esito.posizione));
     } catch (const EArchivioAccess&) {
         m_platform.dialogs.error(this, kMsgArchivioAccesso);
+        if (editing)
+            editing->setFocus();
         return;
     }
     const bool fotoSalvate = SalvaFoto();

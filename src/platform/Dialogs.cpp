@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -43,16 +44,42 @@ bool DesktopDialogs::message(QWidget* parent, Kind kind, const QString& text)
     return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
 }
 
+namespace {
+
+// The filters carry their patterns in their descriptions already, so Qt's own copy of
+// the patterns is hidden.
+QString runFileDialog(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
 QString DesktopDialogs::openFileName(QWidget* parent, const QString& caption, const QString& folder,
                                      const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
+    QFileDialog dialog(parent, caption, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog);
 }
 
 QString DesktopDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                                      const QString& filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+    QFileDialog dialog(parent, caption, proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without an extension takes the proposed name's, before the dialog
+    // asks whether to replace an existing file, so the question is about the file
+    // that will really be written.
+    const QString suffix = QFileInfo(proposed).suffix();
+    if (!suffix.isEmpty())
+        dialog.setDefaultSuffix(suffix);
+    return runFileDialog(dialog);
 }
 
 int DesktopDialogs::execModal(QDialog& window)

@@ -1,6 +1,7 @@
 #include "platform/Forms.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
@@ -69,12 +70,16 @@ void switchForm(QWidget& from, TForm& to)
     from.hide();
 }
 
-TDialogForm::TDialogForm(QWidget* owner, Look look) : QDialog(owner)
+TDialogForm::TDialogForm(QWidget* owner, Look look) : QDialog(owner), m_look(look)
 {
-    if (look == Look::FixedDialog)
+    if (look == Look::FixedDialog) {
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    else
+    } else {
+        // A maximised window keeps the standard border and title-bar buttons.
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                       Qt::WindowCloseButtonHint);
         setWindowState(Qt::WindowMaximized);
+    }
     setModal(true);
 }
 
@@ -88,6 +93,15 @@ void TDialogForm::setBackground(QColor top, QColor bottom)
 void TDialogForm::paintEvent(QPaintEvent*)
 {
     paintGradient(*this, m_top, m_bottom);
+}
+
+void TDialogForm::keyPressEvent(QKeyEvent* event)
+{
+    if (m_look == Look::FixedDialog && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void centreOnScreen(QWidget& window)

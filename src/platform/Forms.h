@@ -52,8 +52,11 @@ public:
 protected:
     void setBackground(QColor top, QColor bottom);
     void paintEvent(QPaintEvent* event) override;
+    // A fixed dialog closes through its own buttons only: Escape does nothing.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    Look m_look;
     QColor m_top{0x46, 0x82, 0xB4};
     QColor m_bottom{Qt::white};
 };

@@ -151,10 +151,13 @@ TEST_F(Editor, SaveEndsTheValueEditingFirst)
 
 TEST_F(Editor, SaveFailureShowsTheAccessErrorAndKeepsTheCard)
 {
+    showActive();
     form->lblFile->setText(pathOf(QStringLiteral("manca/Jazz.vin")));
     fillMandatory();
+    edit(Campo::Note)->setFocus();
     dialogs.expect(Dialogs::Kind::Error, kMsgArchivioAccesso);
     click("cmdSalva");
+    EXPECT_EQ(QApplication::focusWidget(), edit(Campo::Note)) << "the user goes on where they were";
     EXPECT_EQ(form->position(), QString());
     EXPECT_EQ(edit(Campo::Titolo)->text(), QStringLiteral("Kind of Blue"));
     EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("Foto_Vinili/Jazz_Foto_A_1.jpg"))));
