@@ -122,8 +122,13 @@ void ListLines::sort()
             SortKey* end = group + 1;
             while (end != last && end->high == group->high && end->low == group->low)
                 ++end;
-            // Equal keys that reach a line's end are equal lines: nothing left to order.
-            if (end - group > 1 && m_entries[group->entry].length > depth + kKeyWidth) {
+            // Equal keys of lines that all end within these sixteen characters are equal
+            // lines: nothing left to order. A line ending exactly at the block's end has
+            // the same key as a longer one that goes on, so every length is looked at.
+            const bool goesOn = std::any_of(group, end, [&](const SortKey& k) {
+                return m_entries[k.entry].length > depth + kKeyWidth;
+            });
+            if (end - group > 1 && goesOn) {
                 for (SortKey* k = group; k != end; ++k) {
                     const Entry& e = m_entries[k->entry];
                     fillKey(*k, kRanks, pool + e.offset, e.length, depth + kKeyWidth);

@@ -62,6 +62,24 @@ TEST(ListLines, ShorterLineFirstWhenOneIsThePrefixOfTheOther)
     EXPECT_EQ(lines.position(2), 1);
 }
 
+// Lines are compared sixteen characters at a time: a line that ends exactly at the end
+// of such a block must still be told apart from the longer lines that share it.
+TEST(ListLines, LineEndingAtABlockEdgeIsOrderedWithTheLongerOnes)
+{
+    for (const char* shortest : {"5", "5,0", "5,000000000"}) {
+        SCOPED_TRACE(shortest);
+        const QString s = QString::fromLatin1(shortest);
+        ListLines lines;
+        lines.add(searchtest::card({"A", "", "", "", "", s}), 1);
+        lines.add(searchtest::card({"A", "", "", "", "", s + QStringLiteral("5")}), 2);
+        lines.add(searchtest::card({"A", "", "", "", "", s + QStringLiteral("0")}), 3);
+        lines.sort();
+        EXPECT_EQ(lines.position(0), 1);
+        EXPECT_EQ(lines.position(1), 3);
+        EXPECT_EQ(lines.position(2), 2);
+    }
+}
+
 class FindInList : public ::testing::Test {
   protected:
     // Matches for "chiave" at lines 2 and 5.
