@@ -181,6 +181,11 @@ bool TListPage::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // A click below the last line keeps the selection: the line chosen stays the one a
+    // double click opens and a repeated find goes on from.
+    if (watched == lstRecords->viewport() && event->type() == QEvent::MouseButtonPress &&
+        !lstRecords->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+        return true;
     if (watched == lstRecords->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         emit listDoubleClicked();

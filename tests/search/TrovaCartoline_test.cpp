@@ -298,6 +298,20 @@ TEST_F(OpenListedCardTest, RealDoubleClickOnALineOpensIt)
     EXPECT_FALSE(w->isVisible());
 }
 
+TEST_F(OpenListedCardTest, ClickBelowTheLastLineKeepsTheChosenLine)
+{
+    writeCards({titled("Beta"), titled("Alpha")});
+    auto w = open();
+    w->btnCercaClick();
+    QListView* list = w->panContainer->lstRecords;
+    const QRect line1 = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, line1.center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(line1.center().x(), line1.bottom() + 60));
+    EXPECT_EQ(w->panContainer->selectedIndex(), 1);
+    w->lstRecordsDblClick();
+    EXPECT_EQ(editor->edit(Campo::Titolo)->text(), QStringLiteral("Beta"));
+}
+
 TEST_F(OpenListedCardTest, NothingLoadedWithoutSelectionOrWithAnotherMode)
 {
     writeCards({titled("Uno")});
