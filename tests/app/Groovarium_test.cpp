@@ -6,9 +6,11 @@
 #include "app/Groovarium.h"
 #include "app/Password.h"
 #include "editor/Cartoline.h"
+#include "platform/ImageButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QLabel>
 #include <QTimer>
 
@@ -170,4 +172,36 @@ TEST_F(ProgramFolderTest, UncaughtExceptionInAHandlerShowsTheNoticeAndGoesOn)
     QCoreApplication::sendEvent(&thrower, &again);
     application->setDialogs(nullptr);
     EXPECT_EQ(dialogs.shown().size(), 2u);
+}
+
+// The editor's toolbar reaches the windows of the other layers through the links the
+// application wires: each opens a fresh per-use window owned by the editor.
+TEST_F(GroovariumTest, EditorToolbarOpensTheListWindowsAndTheHelp)
+{
+    TfrmCartoline& ed = app->frmCartoline();
+    ed.lblFile->setText(pathOf(QStringLiteral("Jazz.vin")));
+    ed.lblNome->setText(QStringLiteral("Jazz"));
+    switchForm(app->frmPassword(), ed);
+    const std::vector<std::pair<const char*, QString>> buttons = {
+        {"cmdTrova", QStringLiteral(" Trova dischi in vinile in archivio")},
+        {"cmdCercaDisponibili", QStringLiteral(" Riepilogo dischi in vinile in vendita")},
+        {"cmdGuida", QStringLiteral(" Guida all'utilizzo del software")},
+    };
+    for (const auto& [name, caption] : buttons) {
+        SCOPED_TRACE(name);
+        auto* button = ed.findChild<TImageButton*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        QString memory = QStringLiteral("-");
+        dialogs.expectModal([&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle(), caption);
+            EXPECT_EQ(d.parentWidget(), &ed);
+            if (auto* l = d.findChild<QLabel*>(QStringLiteral("lblMemory")))
+                memory = l->text();
+            return int(QDialog::Rejected);
+        });
+        emit button->clicked();
+        if (QString::fromLatin1(name) == u"cmdTrova") {
+            EXPECT_EQ(memory, QStringLiteral("cartoline"));
+        }
+    }
 }
