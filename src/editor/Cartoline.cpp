@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,17 +36,6 @@ const QString kStileCampi =
                    "QLabel#lblPosizione { font: bold 12pt \"Verdana\"; color: #000000; }"
                    "QCheckBox#chkInVendita { font: bold 10pt \"Verdana\"; }"
                    "QLabel[campo=\"true\"] { font: 9pt \"Verdana\"; color: #1B3A5C; }");
-
-std::optional<QByteArray> leggiFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
 
 } // namespace
 
@@ -295,8 +283,8 @@ void TfrmCartoline::CaricaFoto()
 {
     const QString& folder = m_platform.programFolder;
     fotostore::ensureFolder(folder);
-    std::optional<QByteArray> a = leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
-    std::optional<QByteArray> b = leggiFile(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
+    std::optional<QByteArray> a = readFotoBytes(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
+    std::optional<QByteArray> b = readFotoBytes(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
     // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
     // second thread while this one decodes the disc (or after it, when no thread can be
     // had); the slots are set here.

@@ -5,7 +5,6 @@
 #include "platform/Dialogs.h"
 #include "storage/Scheda.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace fotoazioni {
@@ -17,14 +16,8 @@ void caricaDaFile(QWidget* owner, Dialogs& dialogs, TFotoSlot& slot)
         QStringLiteral("Immagine JPEG (*.jpg; *.jpeg) (*.jpg *.jpeg);;Immagine Bitmap (*.bmp) (*.bmp)"));
     if (file.isEmpty())
         return;
-    QFile f(file);
-    bool ok = f.open(QIODevice::ReadOnly);
-    QByteArray bytes;
-    if (ok) {
-        bytes = f.readAll();
-        ok = f.error() == QFileDevice::NoError && slot.setEncoded(std::move(bytes));
-    }
-    if (!ok)
+    std::optional<QByteArray> bytes = readFotoBytes(file);
+    if (!bytes || !slot.setEncoded(std::move(*bytes)))
         dialogs.warning(owner, QString::fromUtf8(kMsgFotoNonCaricata));
 }
 

@@ -1,23 +1,11 @@
 #include "editor/FotoSlot.h"
 
 #include <QBuffer>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
-
-bool isJpegFormat(const QByteArray& format)
-{
-    return format == "jpeg" || format == "jpg";
-}
-
-bool isJpegName(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"jpg" || suffix == u"jpeg";
-}
 
 // Runs on the decoding threads too: it touches no shared state.
 QImage decode(const QByteArray& bytes, QSize fitInto = {})
@@ -119,7 +107,7 @@ void TFotoSlot::showBlank()
 
 bool TFotoSlot::saveTo(const QString& path) const
 {
-    if (!m_foto.jpeg.isEmpty() && isJpegName(path)) {
+    if (!m_foto.jpeg.isEmpty() && isJpegFileName(path)) {
         // The original bytes go out as they are; the picture only has to be non-null.
         return saveFotoFile(path, TFoto{m_foto.image.isNull() ? m_preview : m_foto.image, m_foto.jpeg});
     }

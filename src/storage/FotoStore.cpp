@@ -10,16 +10,6 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-namespace {
-
-bool isJpegName(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == u"jpg" || suffix == u"jpeg";
-}
-
-} // namespace
-
 void allowLargePhotos()
 {
     constexpr int kLimitMb = 2048;
@@ -27,7 +17,7 @@ void allowLargePhotos()
         QImageReader::setAllocationLimit(kLimitMb);
 }
 
-std::optional<TFoto> loadFotoFile(const QString& path)
+std::optional<QByteArray> readFotoBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -35,6 +25,26 @@ std::optional<TFoto> loadFotoFile(const QString& path)
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    return bytes;
+}
+
+bool isJpegFormat(const QByteArray& format)
+{
+    return format == "jpeg" || format == "jpg";
+}
+
+bool isJpegFileName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"jpg" || suffix == u"jpeg";
+}
+
+std::optional<TFoto> loadFotoFile(const QString& path)
+{
+    std::optional<QByteArray> read = readFotoBytes(path);
+    if (!read)
+        return std::nullopt;
+    QByteArray bytes = std::move(*read);
 
     allowLargePhotos();
     QBuffer buffer(&bytes);
@@ -46,7 +56,7 @@ std::optional<TFoto> loadFotoFile(const QString& path)
     foto.image = reader.read();
     if (foto.image.isNull())
         return std::nullopt;
-    if (format == "jpeg" || format == "jpg")
+    if (isJpegFormat(format))
         foto.jpeg = std::move(bytes);
     return foto;
 }
@@ -58,7 +68,7 @@ bool saveFotoFile(const QString& path, const TFoto& foto)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!foto.jpeg.isEmpty() && isJpegName(path)) {
+    if (!foto.jpeg.isEmpty() && isJpegFileName(path)) {
         if (file.write(foto.jpeg) != foto.jpeg.size())
             return false;
     } else {

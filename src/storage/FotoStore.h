@@ -21,6 +21,12 @@ struct TFoto {
 // megapixels and more, can be decoded. Call on the UI thread before decoding.
 void allowLargePhotos();
 
+// The whole content of a photo file; empty when it cannot be read.
+std::optional<QByteArray> readFotoBytes(const QString& path);
+// Whether an image reader's format, or a file name's extension, is JPEG.
+bool isJpegFormat(const QByteArray& format);
+bool isJpegFileName(const QString& path);
+
 // Reads a JPEG or bitmap file, turned upright by its EXIF orientation. Empty when the
 // file is missing or does not decode.
 std::optional<TFoto> loadFotoFile(const QString& path);
