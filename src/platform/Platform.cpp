@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/Camera.h"
+
 #include <QCoreApplication>
 
 QString executableFolder()
@@ -8,4 +10,9 @@ QString executableFolder()
     if (!dir.endsWith(u'/'))
         dir += u'/';
     return dir;
+}
+
+std::unique_ptr<Camera> makeCamera(const Platform& platform)
+{
+    return platform.camera ? platform.camera() : desktopCamera();
 }
