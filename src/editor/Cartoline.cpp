@@ -1,5 +1,6 @@
 #include "editor/Cartoline.h"
 
+#include "editor/AllegaCartella.h"
 #include "editor/CartolineLayout.h"
 #include "editor/FotoAzioni.h"
 #include "editor/FotoSlot.h"
@@ -163,9 +164,10 @@ void TfrmCartoline::creaPulsanti()
         {"btnCancFoto02", &TfrmCartoline::btnCancFoto02Click},
         {"btnZoomFoto", &TfrmCartoline::btnZoomFotoClick},
         {"btnZoomFoto02", &TfrmCartoline::btnZoomFoto02Click},
+        {"cmdFile", &TfrmCartoline::cmdFileClick},
     };
     // Windows that other parts of the program provide: nothing happens until they are
-    // wired. The attachment and webcam buttons have none yet.
+    // wired.
     using Link = std::function<void(TfrmCartoline&)> TEditorLinks::*;
     const std::pair<const char*, Link> finestre[] = {
         {"cmdTrova", &TEditorLinks::trova},         {"cmdCercaDisponibili", &TEditorLinks::inVendita},
@@ -447,6 +449,11 @@ void TfrmCartoline::btnZoomFotoClick()
 void TfrmCartoline::btnZoomFoto02Click()
 {
     fotoazioni::zoom(this, m_platform.dialogs, *imgFoto02);
+}
+
+void TfrmCartoline::cmdFileClick()
+{
+    allegaFile(*this);
 }
 
 void TfrmCartoline::txtValoreExit()

@@ -88,6 +88,7 @@ class TfrmCartoline : public TForm {
     void btnCancFoto02Click();
     void btnZoomFotoClick();
     void btnZoomFoto02Click();
+    void cmdFileClick();
     // Puts the value field's text in its two-decimal form.
     void txtValoreExit();
 
