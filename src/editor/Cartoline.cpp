@@ -6,6 +6,7 @@
 #include "editor/FotoSlot.h"
 #include "editor/Navigazione.h"
 #include "editor/Valore.h"
+#include "editor/WebCam.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
@@ -165,6 +166,8 @@ void TfrmCartoline::creaPulsanti()
         {"btnZoomFoto", &TfrmCartoline::btnZoomFotoClick},
         {"btnZoomFoto02", &TfrmCartoline::btnZoomFoto02Click},
         {"cmdFile", &TfrmCartoline::cmdFileClick},
+        {"btnAcquisisciFoto", &TfrmCartoline::btnAcquisisciFotoClick},
+        {"btnAcquisisciFoto02", &TfrmCartoline::btnAcquisisciFoto02Click},
     };
     // Windows that other parts of the program provide: nothing happens until they are
     // wired.
@@ -454,6 +457,14 @@ void TfrmCartoline::btnZoomFoto02Click()
 void TfrmCartoline::cmdFileClick()
 {
     allegaFile(*this);
+}
+void TfrmCartoline::btnAcquisisciFotoClick()
+{
+    acquisisciFoto(*this, QStringLiteral("foto01"));
+}
+void TfrmCartoline::btnAcquisisciFoto02Click()
+{
+    acquisisciFoto(*this, QStringLiteral("foto02"));
 }
 
 void TfrmCartoline::txtValoreExit()

@@ -89,6 +89,8 @@ class TfrmCartoline : public TForm {
     void btnZoomFotoClick();
     void btnZoomFoto02Click();
     void cmdFileClick();
+    void btnAcquisisciFotoClick();
+    void btnAcquisisciFoto02Click();
     // Puts the value field's text in its two-decimal form.
     void txtValoreExit();
 
