@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <unistd.h>
+
 namespace allegati {
 
 QString cartella(const QString& programFolder)
@@ -59,16 +61,30 @@ bool stessoFile(const QString& a, const QString& b)
 bool copia(const QString& sorgente, const QString& destinazione)
 {
     QFile in(sorgente);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     QSaveFile out(destinazione);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
+    // The kernel copies without passing the bytes through here (and clones them where
+    // the file system can). Where it cannot at all (another file system on an old
+    // kernel, a file system without the call), the bytes are read and written.
+    qint64 copiati = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, 1 << 30, 0);
+        if (n > 0) {
+            copiati += n;
+            continue;
+        }
+        if (copiati > 0)
+            return n == 0 && out.commit(); // a failure half-way discards the temporary file
+        break;
+    }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
-            return false; // the unfinished temporary file goes with `out`
+            return false;
         if (n == 0)
             break;
         if (out.write(buffer.constData(), n) != n)

@@ -81,6 +81,17 @@ TEST_F(AllegatiCopia, CopiesAndReplacesWholeFiles)
     EXPECT_FALSE(allegati::stessoFile(destinazione, sorgente));
     EXPECT_TRUE(allegati::stessoFile(sorgente, pathOf(QStringLiteral("Documenti_Allegati/../fattura.pdf"))));
     EXPECT_FALSE(allegati::stessoFile(pathOf(QStringLiteral("manca.pdf")), pathOf(QStringLiteral("manca.pdf"))));
+
+    // A file that the kernel cannot copy by itself (it reports no size) is read through.
+    const QString versione = pathOf(QStringLiteral("Documenti_Allegati/versione.txt"));
+    EXPECT_TRUE(allegati::copia(QStringLiteral("/proc/version"), versione));
+    EXPECT_EQ(bytesOf(versione), bytesOf(QStringLiteral("/proc/version")));
+    EXPECT_FALSE(bytesOf(versione).isEmpty());
+    // And an empty file stays empty.
+    ASSERT_TRUE(write(sorgente, QByteArray()));
+    EXPECT_TRUE(allegati::copia(sorgente, destinazione));
+    EXPECT_TRUE(QFileInfo::exists(destinazione));
+    EXPECT_EQ(QFileInfo(destinazione).size(), 0);
 }
 
 TEST_F(AllegatiCopia, AFailedCopyLeavesTheOldFileWhole)
