@@ -1,0 +1,106 @@
+#include "support/PdfText.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kMmPerPoint = 25.4 / 72;
+
+QString unescape(QString s)
+{
+    s.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    s.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    s.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    s.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
+    s.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return s;
+}
+
+} // namespace
+
+bool PdfText::load(const QString& pdfPath)
+{
+    pageCount = 0;
+    words.clear();
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        ADD_FAILURE() << "pdftotext is missing: install poppler-utils (scripts/install-deps.sh)";
+        return false;
+    }
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << pdfPath.toStdString() << ": "
+                      << p.readAllStandardError().toStdString();
+        return false;
+    }
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression token(QStringLiteral(
+        R"re(<page [^>]*>|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>)re"));
+    int page = -1;
+    for (auto it = token.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QStringLiteral("<page"))) {
+            ++page;
+            continue;
+        }
+        const QRectF box(QPointF(m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint),
+                         QPointF(m.captured(3).toDouble() * kMmPerPoint, m.captured(4).toDouble() * kMmPerPoint));
+        words.push_back({page, unescape(m.captured(5)), box});
+    }
+    pageCount = page + 1;
+    return true;
+}
+
+std::vector<PdfLine> PdfText::lines() const
+{
+    std::vector<PdfWord> sorted = words;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PdfWord& a, const PdfWord& b) {
+        return a.page != b.page ? a.page < b.page : a.mm.top() < b.mm.top();
+    });
+    std::vector<PdfLine> out;
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i + 1;
+        while (j < sorted.size() && sorted[j].page == sorted[i].page && sorted[j].mm.top() - sorted[i].mm.top() <= 0.25)
+            ++j;
+        std::stable_sort(sorted.begin() + i, sorted.begin() + j,
+                         [](const PdfWord& a, const PdfWord& b) { return a.mm.left() < b.mm.left(); });
+        PdfLine line{sorted[i].page, sorted[i].text, sorted[i].mm};
+        for (std::size_t k = i + 1; k < j; ++k) {
+            line.text += u' ' + sorted[k].text;
+            line.mm = line.mm.united(sorted[k].mm);
+        }
+        out.push_back(line);
+        i = j;
+    }
+    return out;
+}
+
+std::vector<PdfLine> PdfText::lines(int page) const
+{
+    std::vector<PdfLine> all = lines();
+    std::erase_if(all, [page](const PdfLine& l) { return l.page != page; });
+    return all;
+}
+
+std::optional<PdfLine> PdfText::findLine(const QString& text) const
+{
+    for (const PdfLine& l : lines())
+        if (l.text == text)
+            return l;
+    return std::nullopt;
+}
+
+QString PdfText::allText() const
+{
+    QStringList parts;
+    for (const PdfLine& l : lines())
+        parts << l.text;
+    return parts.join(u' ');
+}
