@@ -6,8 +6,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 
 using report::Band;
 
@@ -190,15 +188,11 @@ TEST_F(ReportTest, PicturesFitTheirBoxCentredAtPrintResolution)
         EXPECT_NEAR(painted.top() * mm, c.expected.top(), 0.5);
         EXPECT_NEAR((painted.bottom() + 1) * mm, c.expected.bottom(), 0.5);
 
-        QProcess list;
-        list.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf(r)});
-        ASSERT_TRUE(list.waitForFinished(30000));
-        const QString out = QString::fromUtf8(list.readAllStandardOutput());
-        const auto m = QRegularExpression(QStringLiteral(R"(\n\s*1\s+\d+\s+image\s+(\d+)\s+(\d+))")).match(out);
-        ASSERT_TRUE(m.hasMatch()) << out.toStdString();
-        EXPECT_LE(m.captured(1).toInt(), c.embeddedAtMost.width());
-        EXPECT_LE(m.captured(2).toInt(), c.embeddedAtMost.height());
-        EXPECT_GE(m.captured(1).toInt(), c.embeddedAtMost.width() - 2);
+        const auto images = pdfImageSizes(pdf(r));
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_LE(images[0].width(), c.embeddedAtMost.width());
+        EXPECT_LE(images[0].height(), c.embeddedAtMost.height());
+        EXPECT_GE(images[0].width(), c.embeddedAtMost.width() - 2);
     }
 }
 

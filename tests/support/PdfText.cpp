@@ -1,8 +1,10 @@
 #include "support/PdfText.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -97,10 +99,69 @@ std::optional<PdfLine> PdfText::findLine(const QString& text) const
     return std::nullopt;
 }
 
+PdfLine PdfText::textIn(int page, const QRectF& mm) const
+{
+    std::vector<PdfWord> inside;
+    for (const PdfWord& w : words)
+        if (w.page == page && mm.contains(w.mm.center()))
+            inside.push_back(w);
+    std::sort(inside.begin(), inside.end(),
+              [](const PdfWord& a, const PdfWord& b) { return a.mm.left() < b.mm.left(); });
+    PdfLine line{page, {}, {}};
+    for (const PdfWord& w : inside) {
+        line.text += (line.text.isEmpty() ? QString() : QStringLiteral(" ")) + w.text;
+        line.mm = line.mm.isNull() ? w.mm : line.mm.united(w.mm);
+    }
+    return line;
+}
+
 QString PdfText::allText() const
 {
     QStringList parts;
     for (const PdfLine& l : lines())
         parts << l.text;
     return parts.join(u' ');
+}
+
+namespace {
+
+// Runs a poppler tool; its standard output, or a test failure and nothing.
+QByteArray runPoppler(const QString& tool, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(tool).isEmpty()) {
+        ADD_FAILURE() << tool.toStdString() << " is missing: install poppler-utils (scripts/install-deps.sh)";
+        return {};
+    }
+    QProcess p;
+    p.start(tool, arguments);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << tool.toStdString() << " failed: " << p.readAllStandardError().toStdString();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+std::vector<QSize> pdfImageSizes(const QString& pdfPath)
+{
+    std::vector<QSize> sizes;
+    const QString out = QString::fromUtf8(runPoppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdfPath}));
+    static const QRegularExpression row(QStringLiteral(R"(^\s*\d+\s+\d+\s+\w+\s+(\d+)\s+(\d+))"),
+                                        QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes.emplace_back(m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    return sizes;
+}
+
+QImage pdfPageImage(const QString& pdfPath, int page, int dpi)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path() + QStringLiteral("/pagina");
+    runPoppler(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                            QString::number(page + 1), QStringLiteral("-l"), QString::number(page + 1),
+                                            QStringLiteral("-png"), QStringLiteral("-singlefile"), pdfPath, base});
+    return QImage(base + QStringLiteral(".png"));
 }

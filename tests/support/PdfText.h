@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -33,6 +35,14 @@ struct PdfText {
     std::vector<PdfLine> lines(int page) const;
     // The first line on any page whose text is `text`.
     std::optional<PdfLine> findLine(const QString& text) const;
+    // The words of `page` whose centre lies inside `mm`, left to right, as one line.
+    PdfLine textIn(int page, const QRectF& mm) const;
     // All the words' texts in reading order, joined by single blanks.
     QString allText() const;
 };
+
+// The pixel sizes of the pictures inside a PDF, in order (poppler's `pdfimages -list`).
+std::vector<QSize> pdfImageSizes(const QString& pdfPath);
+
+// Page `page` (from 0) of a PDF drawn at `dpi` by poppler's `pdftoppm`.
+QImage pdfPageImage(const QString& pdfPath, int page, int dpi);
