@@ -5,6 +5,8 @@
 #include "platform/ReportOutput.h"
 #include "search/ListLines.h"
 
+#include <exception>
+
 using report::Band;
 using report::fromUnits;
 
@@ -68,12 +70,18 @@ void riempiRiepilogo(report::Report& report, const QString& titolo, const ListLi
 
 void stampaRiepilogo(QWidget& window, Dialogs& dialogs, const QString& titolo, const ListLines& lines)
 {
-    const auto report = riepilogoTemplate();
-    {
-        report::BusyPointer busy;
-        riempiRiepilogo(*report, titolo, lines, QDateTime::currentDateTime());
-        report->prepare();
+    bool stampato = false;
+    try {
+        const auto report = riepilogoTemplate();
+        {
+            report::BusyPointer busy;
+            riempiRiepilogo(*report, titolo, lines, QDateTime::currentDateTime());
+            report->prepare();
+        }
+        stampato = report::printWithDialog(*report, dialogs, &window) != report::Outcome::Failed;
+    } catch (const std::exception&) {
+        // Out of memory for a huge list, say: the same warning, never the library's text.
     }
-    if (report::printWithDialog(*report, dialogs, &window) == report::Outcome::Failed)
+    if (!stampato)
         dialogs.warning(&window, kMsgStampaRiepilogo);
 }
