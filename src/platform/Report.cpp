@@ -2,7 +2,6 @@
 
 #include "platform/ReportPainter.h"
 
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 

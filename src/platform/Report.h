@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -22,7 +21,8 @@ class QPainter;
 // holding bands and free objects (text, box, picture) placed in millimetres and found
 // by name. prepare() lays out the pages; a prepared report paints any of its pages on
 // demand, so that a report of thousands of pages never holds more than the page being
-// painted. Printing, PDF and PNG output and the preview window are in ReportOutput.h.
+// painted. Printing, PDF and PNG output are in ReportOutput.h, the preview window in
+// ReportPreview.h.
 namespace report {
 
 class Painter;

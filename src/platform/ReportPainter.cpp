@@ -1,5 +1,6 @@
 #include "platform/ReportPainter.h"
 
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>

@@ -17,6 +17,7 @@ class Report;
 
 // The preview of a prepared report: its pages on screen at real size, in a maximised
 // modal window whose tool bar offers printing, zoom, full screen and closing only.
+// Qt's preview keeps a recording of every page, so it suits reports of a few pages.
 class TReportPreview : public TDialogForm {
     Q_OBJECT
   public:
