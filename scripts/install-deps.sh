@@ -10,7 +10,8 @@ packages=(
   # The webcam: Qt Multimedia reaches it through GStreamer (v4l2 source and JPEG decoder
   # in -good; colour conversion, scaling and the application sink in -base).
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  fonts-liberation fonts-dejavu fontconfig
+  fonts-liberation fonts-dejavu fontconfig qt6-translations-l10n
+  poppler-utils
   libgtest-dev libbenchmark-dev
 )
 

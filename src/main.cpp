@@ -4,7 +4,9 @@
 #include "platform/Shell.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
@@ -13,6 +15,11 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     // Comma decimals and day/month/year dates whatever the user's locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // Qt's own dialogs (the print dialog, the file choosers) speak Italian too.
+    QTranslator qtItaliano;
+    if (qtItaliano.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        application.installTranslator(&qtItaliano);
 
     DesktopDialogs dialogs;
     DesktopShell shell;

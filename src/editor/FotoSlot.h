@@ -40,6 +40,10 @@ class TFotoSlot : public QWidget {
     void showBlank();
     bool isBlank() const { return m_blank; }
     const QImage& blankImage() const { return m_blankImage; }
+    // The photo fitted within `box` pixels, proportions kept, reduced only: a JPEG not
+    // yet decoded is decoded straight at that size (for printing a camera photo without
+    // its whole picture). Null when it does not decode.
+    QImage fotoRidotta(QSize box) const;
     // Pixel size of the photo held, without decoding it.
     QSize fotoSize() const { return m_size; }
     // Whether the whole picture has been decoded (tests and benchmarks look at this).
