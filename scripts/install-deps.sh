@@ -9,6 +9,8 @@ packages=(
   libqt6svg6 libqt6printsupport6 libgl-dev
   fonts-liberation fonts-dejavu fontconfig
   libgtest-dev libbenchmark-dev
+  # A test reads the exported spreadsheet back through LibreOffice (headless, ~260 MB).
+  libreoffice-calc-nogui
 )
 
 missing=()
