@@ -42,6 +42,8 @@ class TfrmSlideshow_Euro_01 : public TDialogForm {
     int fotoMostrata() const { return m_mostrata; }
     // True while a step waits for its cover to be decoded.
     bool inAttesa() const { return m_attesa.generazione != 0; }
+    // True once the cover prepared for a step to come has been decoded.
+    bool prossimaPronta() const { return m_pronta.has_value(); }
 
     void TimerTimer();
     void cmdAvantiClick();
