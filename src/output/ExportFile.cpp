@@ -6,6 +6,10 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace exportfile {
 
 namespace {
@@ -56,17 +60,21 @@ const char* entity(unsigned char b)
     }
 }
 
-void appendEscaped(std::string& out, std::string_view bytes)
+char* put(char* p, std::string_view s)
 {
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (const char* e = entity(static_cast<unsigned char>(bytes[i]))) {
-            out.append(bytes.substr(from, i - from));
-            out.append(e);
-            from = i + 1;
-        }
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+char* putEscaped(char* p, std::string_view bytes)
+{
+    for (const char b : bytes) {
+        if (const char* e = entity(static_cast<unsigned char>(b)))
+            p = put(p, e);
+        else
+            *p++ = b;
     }
-    out.append(bytes.substr(from));
+    return p;
 }
 
 void appendReference(std::string& out, char32_t codePoint)
@@ -95,9 +103,11 @@ std::string header()
 
 void appendCell(std::string& out, std::string_view bytes)
 {
-    out.append(kCellOpen);
-    appendEscaped(out, bytes);
-    out.append(kCellClose);
+    const std::size_t at = out.size();
+    out.resize(at + kCellOpen.size() + 5 * bytes.size() + kCellClose.size());
+    char* p = put(out.data() + at, kCellOpen);
+    p = put(putEscaped(p, bytes), kCellClose);
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void appendCell(std::string& out, QStringView text)
@@ -123,16 +133,60 @@ void appendCell(std::string& out, QStringView text)
     out.append(kCellClose);
 }
 
+namespace {
+
+// A row is written straight into the output buffer: the fixed markup between two cells
+// is one copy, and a text without markup characters another.
+struct Row {
+    std::array<std::string_view, kExportCells> bytes;
+    std::array<std::string, kExportCells> typed; // encoded cells of typed texts
+    std::array<bool, kExportCells> isTyped{};
+    std::size_t room = 0; // bytes the row may take at most
+
+    Row(const ExportTable& table, int row) : bytes(table.rowBytes(row))
+    {
+        room = 9;
+        for (std::size_t c = 0; c < kExportCells; ++c) {
+            if (table.hasTyped()) {
+                if (const QString* t = table.typed(row, static_cast<int>(c) + 1)) {
+                    appendCell(typed[c], *t);
+                    isTyped[c] = true;
+                    room += typed[c].size();
+                    continue;
+                }
+            }
+            room += kCellOpen.size() + 5 * bytes[c].size() + kCellClose.size();
+        }
+    }
+
+    char* putInto(char* p) const
+    {
+        p = put(p, "<tr>");
+        for (std::size_t c = 0; c < kExportCells; ++c) {
+            if (isTyped[c]) {
+                p = put(p, typed[c]);
+                continue;
+            }
+            p = put(p, kCellOpen);
+            const std::string_view b = bytes[c];
+            if (std::none_of(b.begin(), b.end(), [](char x) { return x == '&' || x == '<' || x == '>'; }))
+                p = put(p, b);
+            else
+                p = putEscaped(p, b);
+            p = put(p, kCellClose);
+        }
+        return put(p, "</tr>");
+    }
+};
+
+} // namespace
+
 void appendRow(std::string& out, const ExportTable& table, int row)
 {
-    out.append("<tr>");
-    for (int c = 1; c < kExportColumns; ++c) {
-        if (const QString* typed = table.typed(row, c))
-            appendCell(out, *typed);
-        else
-            appendCell(out, table.bytes(row, c));
-    }
-    out.append("</tr>");
+    const Row r(table, row);
+    const std::size_t at = out.size();
+    out.resize(at + r.room);
+    out.resize(static_cast<std::size_t>(r.putInto(out.data() + at) - out.data()));
 }
 
 bool write(const QString& path, const ExportTable& table)
@@ -143,19 +197,30 @@ bool write(const QString& path, const ExportTable& table)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     constexpr std::size_t kChunk = 1 << 20;
-    std::string out = header();
-    out.reserve(kChunk + 64 * 1024);
+    std::vector<char> buffer(2 * kChunk);
+    std::size_t used = 0;
     auto flush = [&] {
-        const bool ok = file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size());
-        out.clear();
+        const bool ok = file.write(buffer.data(), static_cast<qint64>(used)) == static_cast<qint64>(used);
+        used = 0;
         return ok;
     };
+    const std::string head = header();
+    used = static_cast<std::size_t>(put(buffer.data(), head) - buffer.data());
     for (int row = 0; row < table.rowCount(); ++row) {
-        appendRow(out, table, row);
-        if (out.size() >= kChunk && !flush())
+        const Row r(table, row);
+        if (used + r.room > buffer.size()) {
+            if (!flush())
+                return false;
+            if (r.room > buffer.size())
+                buffer.resize(r.room);
+        }
+        used = static_cast<std::size_t>(r.putInto(buffer.data() + used) - buffer.data());
+        if (used >= kChunk && !flush())
             return false;
     }
-    out.append(kFooter);
+    if (used + kFooter.size() > buffer.size() && !flush())
+        return false;
+    used = static_cast<std::size_t>(put(buffer.data() + used, kFooter) - buffer.data());
     return flush() && file.commit();
 }
 

@@ -81,6 +81,20 @@ std::string_view ExportTable::bytes(int row, int column) const
     return {p + 1, static_cast<unsigned char>(*p)};
 }
 
+std::array<std::string_view, kExportCells> ExportTable::rowBytes(int row) const
+{
+    std::array<std::string_view, kExportCells> out{};
+    if (row < 0 || row >= filledRows())
+        return out;
+    const char* p = m_pool.data() + m_rowStart[static_cast<std::size_t>(row)];
+    for (std::string_view& cell : out) {
+        const auto length = static_cast<unsigned char>(*p);
+        cell = {p + 1, length};
+        p += 1 + length;
+    }
+    return out;
+}
+
 const QString* ExportTable::typed(int row, int column) const
 {
     if (m_typed.isEmpty())

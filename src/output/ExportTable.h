@@ -61,6 +61,9 @@ class ExportTable {
     const QString* typed(int row, int column) const;
     // ...and otherwise the card's trimmed Windows-1252 bytes (empty for an empty row).
     std::string_view bytes(int row, int column) const;
+    // The card's bytes of the 22 cells of a row at once (columns 1..22).
+    std::array<std::string_view, kExportCells> rowBytes(int row) const;
+    bool hasTyped() const { return !m_typed.isEmpty(); }
 
     // Bytes held, for the memory figures.
     std::size_t memoryUsed() const;

@@ -214,6 +214,9 @@ TEST_F(ExportFileTest, TypedCellsGoIntoTheFileAndReadOnlyColumnsRefuseTyping)
         EXPECT_EQ(table.setText(0, column, QStringLiteral("x")), !kExportColumnTable[column].readOnly);
     }
     EXPECT_FALSE(table.setText(3, 2, QStringLiteral("x"))); // past the last row
+    // A text pasted into a cell may be larger than any buffer of the writer.
+    const QString pasted(3 * 1024 * 1024, u'x');
+    EXPECT_TRUE(table.setText(2, 15, pasted));
     EXPECT_EQ(table.text(0, 1), QStringLiteral("Kind of Blue"));
     EXPECT_EQ(table.text(1, 21), QStringLiteral(" Firmato <sul retro> "));
 
@@ -221,6 +224,8 @@ TEST_F(ExportFileTest, TypedCellsGoIntoTheFileAndReadOnlyColumnsRefuseTyping)
     const QByteArray file = readAll(exported());
     EXPECT_TRUE(file.contains("<td style=\"text-align: left;\" sdnum=\"1040;0;@\">Firmato &lt;sul retro&gt;</td>"
                               "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">No</td></tr>"));
+    EXPECT_TRUE(file.contains(QByteArray(exportfile::kCellOpen.data()) + pasted.toLatin1() + "</td>"));
+    EXPECT_TRUE(file.endsWith("</tr></table></body></html>"));
     EXPECT_EQ(readAll(archive()), archiveBefore);
 }
 
