@@ -216,15 +216,16 @@ void TfrmSlideshow_Euro_01::showEvent(QShowEvent* event)
         FormShow();
 }
 
-// The panel and the picture share one size: the whole screen less a margin, as long as
-// the window holds it (a window smaller than the screen keeps the same margins).
+// The panel and the picture share one size: the whole screen less a margin, so that a
+// maximised window shows them with some room around; a window that cannot hold that
+// size (panels of the desktop, no window manager to maximise it) cuts nothing off.
 void TfrmSlideshow_Euro_01::resizeEvent(QResizeEvent* event)
 {
     TDialogForm::resizeEvent(event);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QSize whole = screen ? screen->geometry().size() : size();
-    const QSize room(std::max(1, std::min(whole.width(), width()) - 60),
-                     std::max(1, std::min(whole.height(), height()) - 90));
+    const QSize room(std::max(1, std::min(whole.width() - 60, width())),
+                     std::max(1, std::min(whole.height() - 90, height())));
     panContainer->setGeometry(QRect(QPoint((width() - room.width()) / 2, (height() - room.height()) / 2), room));
     imgFoto->setGeometry(QRect(QPoint(0, 0), room));
     aggiornaImmagine();

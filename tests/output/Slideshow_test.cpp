@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -214,6 +215,38 @@ TEST_F(SlideshowTest, CoversAreScaledToFitWithTheirProportionsKept)
         EXPECT_EQ(w->panContainer->geometry().center(), w->rect().center());
         w->close();
     }
+}
+
+// The panel is the screen less a margin on a maximised window; a smaller window (no
+// window manager to maximise it) still shows the whole photo.
+TEST_F(SlideshowTest, PanelFitsTheScreenAndAWindowSmallerThanIt)
+{
+    archiveWithCovers(1, QSize(1200, 1200));
+    auto w = open();
+    const QSize screen = w->screen()->geometry().size();
+    EXPECT_EQ(w->panContainer->size(),
+              QSize(std::min(screen.width() - 60, w->width()), std::min(screen.height() - 90, w->height())));
+    w->close();
+
+    TfrmSlideshow_Euro_01 small(*editor);
+    small.show();
+    // Out of the maximised state the platform puts the window back at its normal size
+    // on a later turn: resized until the size stays.
+    small.setWindowState(Qt::WindowNoState);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::qWait(10);
+            const bool stays = small.size() == QSize(500, 300);
+            small.resize(500, 300);
+            return stays;
+        },
+        2000));
+    small.cmdAvantiClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !small.inAttesa(); }, 5000));
+    ASSERT_EQ(small.size(), QSize(500, 300));
+    EXPECT_TRUE(small.rect().contains(small.panContainer->geometry()));
+    EXPECT_EQ(small.imgFoto->size(), small.panContainer->size());
+    EXPECT_EQ(small.imgFoto->pixmap().deviceIndependentSize().toSize(), QSize(300, 300));
 }
 
 TEST(SlideshowPasso, DecodeCoverHonoursTheArea)
