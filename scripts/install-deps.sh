@@ -13,6 +13,8 @@ packages=(
   fonts-liberation fonts-dejavu fontconfig qt6-translations-l10n
   poppler-utils
   libgtest-dev libbenchmark-dev
+  # A test reads the exported spreadsheet back through LibreOffice (headless, ~260 MB).
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -4,10 +4,12 @@
 #include "app/Groovarium.h"
 #include "app/Guida.h"
 #include "app/GuidaTopics.h"
+#include "output/AnteprimaCartolina.h"
+#include "output/ExpCartoline.h"
+#include "output/Slideshow_Euro_01.h"
+#include "output/StampaCartolina.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
-#include "output/AnteprimaCartolina.h"
-#include "output/StampaCartolina.h"
 #include "search/InVendita.h"
 #include "search/TrovaCartoline.h"
 
@@ -32,6 +34,15 @@ TEditorLinks editorLinks(TGroovarium& app)
     };
     links.anteprima = [](TfrmCartoline& editor) {
         TfrmAnteprimaCartolina window(editor);
+        editor.platform().dialogs.execModal(window);
+    };
+    links.esporta = [&app](TfrmCartoline& editor) {
+        TfrmExpCartoline window(editor,
+                                [&app](QWidget& owner) { mostraGuida(owner, app.platform(), guidaEsportazione()); });
+        editor.platform().dialogs.execModal(window);
+    };
+    links.slideshow = [](TfrmCartoline& editor) {
+        TfrmSlideshow_Euro_01 window(editor);
         editor.platform().dialogs.execModal(window);
     };
     links.guida = [&app](TfrmCartoline& editor) { mostraGuida(editor, app.platform(), guidaCartoline()); };

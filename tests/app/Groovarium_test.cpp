@@ -188,6 +188,8 @@ TEST_F(GroovariumTest, EditorToolbarOpensTheListWindowsAndTheHelp)
         {"cmdGuida", QStringLiteral(" Guida all'utilizzo del software")},
         {"cmdStampa", QStringLiteral(" Stampa documento")},
         {"cmdAnteprima", QStringLiteral(" Anteprima di stampa")},
+        {"cmdEsporta", QStringLiteral(" Esporta archivio vinili in Excel")},
+        {"cmdSlideShow", QStringLiteral(" Slide Show Vinili")},
     };
     for (const auto& [name, caption] : buttons) {
         SCOPED_TRACE(name);
@@ -206,4 +208,26 @@ TEST_F(GroovariumTest, EditorToolbarOpensTheListWindowsAndTheHelp)
             EXPECT_EQ(memory, QStringLiteral("cartoline"));
         }
     }
+}
+
+// The export window's help button opens the help window on the export topic, owned by
+// the export window.
+TEST_F(GroovariumTest, ExportWindowHelpShowsTheExportTopic)
+{
+    TfrmCartoline& ed = app->frmCartoline();
+    ed.lblFile->setText(pathOf(QStringLiteral("Jazz.vin")));
+    ed.lblNome->setText(QStringLiteral("Jazz"));
+    switchForm(app->frmPassword(), ed);
+    QString title;
+    dialogs.expectModal([&](QDialog& esporta) {
+        dialogs.expectModal([&](QDialog& guida) {
+            EXPECT_EQ(guida.parentWidget(), &esporta);
+            title = guida.findChild<QLabel*>(QStringLiteral("lblTitolo"))->text();
+            return int(QDialog::Rejected);
+        });
+        emit esporta.findChild<TImageButton*>(QStringLiteral("cmdGuida"))->clicked();
+        return int(QDialog::Rejected);
+    });
+    emit ed.findChild<TImageButton*>(QStringLiteral("cmdEsporta"))->clicked();
+    EXPECT_EQ(title, QStringLiteral("Esportazione archivio vinili in Excel"));
 }
