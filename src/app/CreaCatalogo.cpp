@@ -56,7 +56,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setFont(appFont("Verdana", 16, true));
     txtFile->setMaxLength(250);
-    new TNomeArchivioValidator(txtFile);
+    new TNomeArchivioValidator(txtFile, maxFileNameBytes(app.platform().programFolder));
     applyFocusHighlight(txtFile);
     txtFile->setGeometry(390, 340, 550, 44);
 
@@ -121,8 +121,7 @@ void TfrmCreaCatalogo::btnApplicaClick()
     // NewOnly: never truncate a file that appeared since the check above.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw std::runtime_error(
-            QStringLiteral("Impossibile creare il file \"%1\": %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(kMsgCreazioneFallita.toStdString());
     file.close();
     platform.dialogs.information(this, kMsgArchivioCreato);
     close();

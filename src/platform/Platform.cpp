@@ -1,6 +1,9 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QFile>
+
+#include <unistd.h>
 
 QString executableFolder()
 {
@@ -8,4 +11,13 @@ QString executableFolder()
     if (!dir.endsWith(u'/'))
         dir += u'/';
     return dir;
+}
+
+int maxFileNameBytes(const QString& folder)
+{
+    // Never more than the usual 255: the folder may be copied to a stick that takes no
+    // more than that.
+    constexpr long kUsual = 255;
+    const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return static_cast<int>(limit > 0 && limit < kUsual ? limit : kUsual);
 }

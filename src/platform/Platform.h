@@ -17,3 +17,7 @@ struct Platform {
 
 // The folder of the running executable, with a trailing '/'.
 QString executableFolder();
+
+// The longest file name, in bytes of the file-system encoding, that the file system of
+// `folder` takes (255 where it does not say).
+int maxFileNameBytes(const QString& folder);

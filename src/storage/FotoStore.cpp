@@ -99,6 +99,11 @@ QString path(const QString& programFolder, const QString& archiveName, const QSt
     return folder(programFolder) + u'/' + fileName(archiveName, position, lato);
 }
 
+qsizetype longestFileNameBytes(const QString& archiveName)
+{
+    return QFile::encodeName(fileName(archiveName, QStringLiteral("9999999999"), Lato::Copertina)).size();
+}
+
 bool ensureFolder(const QString& programFolder)
 {
     const QString dir = folder(programFolder);

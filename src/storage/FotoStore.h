@@ -45,6 +45,9 @@ enum class Lato { Copertina, Disco }; // cover (A) and disc (B)
 QString folder(const QString& programFolder);
 QString fileName(const QString& archiveName, const QString& position, Lato lato);
 QString path(const QString& programFolder, const QString& archiveName, const QString& position, Lato lato);
+// The length, in bytes of the file-system encoding, of the longest photo file name an
+// archive of this name can have: a position of ten digits.
+qsizetype longestFileNameBytes(const QString& archiveName);
 
 // Creates the folder when missing; false when it cannot.
 bool ensureFolder(const QString& programFolder);
