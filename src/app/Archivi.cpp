@@ -4,6 +4,7 @@
 #include "storage/Scheda.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -127,4 +128,14 @@ QStringList elencoArchivi(const QString& programFolder)
 QString nomeArchivio(const QString& riga)
 {
     return riga.left(std::max<qsizetype>(0, riga.size() - 4));
+}
+
+bool nomeArchivioUsato(const QString& programFolder, const QString& nome)
+{
+    if (QFileInfo::exists(programFolder + nome + QStringLiteral(".vin")))
+        return true;
+    const QStringList archivi = elencoArchivi(programFolder);
+    return std::any_of(archivi.begin(), archivi.end(), [&nome](const QString& riga) {
+        return nomeArchivio(riga).compare(nome, Qt::CaseInsensitive) == 0;
+    });
 }

@@ -47,3 +47,9 @@ QStringList elencoArchivi(const QString& programFolder);
 
 // "Rock.vin" -> "Rock": the line without its last four characters.
 QString nomeArchivio(const QString& riga);
+
+// Whether an archive of the folder already has this name, letters compared without
+// regard to case: Rock.VIN beside Rock, or rock.vin beside Rock.vin, would share one
+// heading and one set of photo files, and merge when the folder is copied to a disk
+// that ignores case.
+bool nomeArchivioUsato(const QString& programFolder, const QString& nome);

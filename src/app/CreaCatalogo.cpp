@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -114,7 +113,7 @@ void TfrmCreaCatalogo::btnApplicaClick()
     }
     const QString path = platform.programFolder + nome + QStringLiteral(".vin");
     lblFile->setText(path);
-    if (QFileInfo::exists(path)) {
+    if (nomeArchivioUsato(platform.programFolder, nome)) {
         platform.dialogs.warning(this, kMsgNomeUsato);
         return;
     }

@@ -206,6 +206,29 @@ TEST_F(CatalogoTest, CreatingArchives)
     EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
+// Two archives whose names differ only in case would share their photo files.
+TEST_F(CatalogoTest, ANameIsUsedWhateverTheCaseOfItsLettersOrItsExtension)
+{
+    touch(QStringLiteral("Rock.VIN"));
+    touch(QStringLiteral("jazz.vin"));
+    touch(QStringLiteral("èlite.vin"));
+    touch(QStringLiteral("Rock anni 70.txt"));
+    const std::pair<const char*, bool> cases[] = {
+        {"Rock", true},  {"ROCK", true},   {"Jazz", true},          {"JAZZ ", true},
+        {"Èlite", true}, {"Rocky", false}, {"Rock anni 70", false}, {"Jazz.vin", false},
+    };
+    for (const auto& [typed, used] : cases) {
+        SCOPED_TRACE(typed);
+        TfrmCreaCatalogo& w = crea();
+        w.txtFile->setText(QString::fromUtf8(typed));
+        dialogs.expect(used ? Kind::Warning : Kind::Information, used ? kMsgNomeUsato : kMsgArchivioCreato);
+        w.btnApplicaClick();
+        EXPECT_EQ(w.isVisible(), used);
+        w.hide();
+    }
+    EXPECT_EQ(QDir(platform.programFolder).entryList({QStringLiteral("*.vin")}, QDir::Files).size(), 6);
+}
+
 TEST_F(CatalogoTest, AFileSystemErrorReachesTheGeneralNoticeAndTheWindowStays)
 {
     TfrmCreaCatalogo& w = crea();
