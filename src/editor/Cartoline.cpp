@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -276,6 +277,24 @@ TScheda TfrmCartoline::LeggiScheda() const
     return s;
 }
 
+namespace {
+
+// Shows what was read into the slot. False when the file exists but cannot be shown:
+// the slot then keeps the file as it is for the next save.
+bool mostraFoto(TFotoSlot& slot, TFotoSlot::Pronta pronta, std::optional<QByteArray> bytes, const QString& path)
+{
+    if (slot.mostra(std::move(pronta)))
+        return true;
+    if (!bytes && !QFileInfo::exists(path)) {
+        slot.showBlank();
+        return true;
+    }
+    slot.showUnreadable(std::move(bytes));
+    return false;
+}
+
+} // namespace
+
 // Each slot on its own: a missing or damaged disc photo shows the disc slot's blank
 // picture and leaves a good cover on show (and the other way round), so that the next
 // save never writes a blank over a good photo.
@@ -283,27 +302,29 @@ void TfrmCartoline::CaricaFoto()
 {
     const QString& folder = m_platform.programFolder;
     fotostore::ensureFolder(folder);
-    std::optional<QByteArray> a = readFotoBytes(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
-    std::optional<QByteArray> b = readFotoBytes(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
+    const QString pathA = fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina);
+    const QString pathB = fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco);
+    std::optional<QByteArray> a = readFotoBytes(pathA);
+    std::optional<QByteArray> b = readFotoBytes(pathB);
     // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
     // second thread while this one decodes the disc (or after it, when no thread can be
     // had); the slots are set here.
-    auto copertina = std::async(std::launch::async | std::launch::deferred, [bytes = std::move(a), size = imgFoto->drawnSize()] {
+    auto copertina = std::async(std::launch::async | std::launch::deferred, [bytes = a, size = imgFoto->drawnSize()] {
         return bytes ? TFotoSlot::prepara(*bytes, size) : TFotoSlot::Pronta{};
     });
     TFotoSlot::Pronta disco = b ? TFotoSlot::prepara(*b, imgFoto02->drawnSize()) : TFotoSlot::Pronta{};
-    if (!imgFoto->mostra(copertina.get()))
-        imgFoto->showBlank();
-    if (!imgFoto02->mostra(std::move(disco)))
-        imgFoto02->showBlank();
+    const bool copertinaOk = mostraFoto(*imgFoto, copertina.get(), std::move(a), pathA);
+    const bool discoOk = mostraFoto(*imgFoto02, std::move(disco), std::move(b), pathB);
+    if (!copertinaOk || !discoOk)
+        m_platform.dialogs.warning(this, fotoazioni::msgFotoIlleggibili(!copertinaOk, !discoOk));
 }
 
 bool TfrmCartoline::SalvaFoto()
 {
     const QString& folder = m_platform.programFolder;
     return fotostore::ensureFolder(folder) &&
-           imgFoto->saveTo(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina)) &&
-           imgFoto02->saveTo(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
+           imgFoto->store(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina)) &&
+           imgFoto02->store(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
 }
 
 void TfrmCartoline::SvuotaScheda()

@@ -61,6 +61,12 @@ std::optional<TFoto> loadFotoFile(const QString& path)
     return foto;
 }
 
+bool saveFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 bool saveFotoFile(const QString& path, const TFoto& foto)
 {
     if (foto.image.isNull())

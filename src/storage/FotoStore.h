@@ -27,6 +27,9 @@ std::optional<QByteArray> readFotoBytes(const QString& path);
 bool isJpegFormat(const QByteArray& format);
 bool isJpegFileName(const QString& path);
 
+// Replaces the file's content with `bytes` atomically. False on any failure.
+bool saveFileBytes(const QString& path, const QByteArray& bytes);
+
 // Reads a JPEG or bitmap file, turned upright by its EXIF orientation. Empty when the
 // file is missing or does not decode.
 std::optional<TFoto> loadFotoFile(const QString& path);
