@@ -40,12 +40,14 @@ TEST_F(InVenditaTest, ListsEveryCardNotMarkedNoWhenShown)
     EXPECT_EQ(w->panContainer->lblTrovate, nullptr);
 }
 
-TEST_F(InVenditaTest, ArchiveAccessFailureIsSilentAndLeavesTheListEmpty)
+// A list cut short by a failed read must not pass for the whole list.
+TEST_F(InVenditaTest, ArchiveAccessFailureShowsTheAccessNotice)
 {
-    QDir().mkpath(archivePath());
+    QDir().mkpath(archivePath()); // a folder where the archive should be: cannot be opened
+    dialogs.expect(Dialogs::Kind::Notice, kMsgArchivioAccesso);
     auto w = open();
     EXPECT_EQ(w->panContainer->lines().count(), 0);
-    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 TEST_F(InVenditaTest, NothingForSaleGivesAnEmptyListAndTheEmptyListNotice)
