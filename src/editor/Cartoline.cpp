@@ -124,6 +124,11 @@ void TfrmCartoline::creaCampi()
     edit(Campo::Anno)->setAlignment(Qt::AlignCenter);
     edit(Campo::Valore)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit(Campo::Valore)->setText(QStringLiteral("0,00"));
+    // The limit widened to show a long normalised value narrows again with its text,
+    // never below the capacity, so that no edit ever cuts what is shown.
+    connect(edit(Campo::Valore), &QLineEdit::textChanged, this, [e = edit(Campo::Valore)](const QString& text) {
+        e->setMaxLength(std::max(campoInfo(Campo::Valore).capacity, int(text.size())));
+    });
 
     auto* ico = new QLabel(panel());
     ico->setObjectName(QStringLiteral("icoInVendita"));
@@ -473,7 +478,11 @@ void TfrmCartoline::btnZoomFoto02Click()
 void TfrmCartoline::txtValoreExit()
 {
     QLineEdit* e = edit(Campo::Valore);
-    e->setText(valore::normalize(e->text()));
+    const QString text = valore::normalize(e->text());
+    // Twelve digits come back with ",00": the text is shown whole, though typing stays
+    // limited to the field's capacity (see creaCampi); the stored copy is cut as ever.
+    e->setMaxLength(std::max(campoInfo(Campo::Valore).capacity, int(text.size())));
+    e->setText(text);
 }
 
 bool TfrmCartoline::filtraTasto(QLineEdit* e, QKeyEvent* key)
