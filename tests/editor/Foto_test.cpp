@@ -158,6 +158,9 @@ TEST_F(Photos, ZoomShowsACopyInAMaximisedWindow)
         EXPECT_EQ(zoom.panContainer->size(), QSize(screen.width() - 60, screen.height() - 90));
         EXPECT_EQ(zoom.imgFoto->size(), zoom.panContainer->size());
         form->imgFoto->showBlank(); // a copy: the open window keeps its photo
+        QTest::keyClick(&zoom, Qt::Key_Escape);
+        QTest::keyClick(&zoom, Qt::Key_Return);
+        EXPECT_TRUE(zoom.isVisible()) << "only a click closes it";
         QTest::mouseClick(zoom.imgFoto, Qt::LeftButton);
         EXPECT_EQ(zoom.result(), QDialog::Accepted);
         return zoom.result();
