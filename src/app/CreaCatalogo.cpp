@@ -34,6 +34,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
         new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
     imgGuida->setGeometry(925, 22, 52, 52);
     imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida->setHint(QStringLiteral("Visualizza la guida"));
 
     auto* imgArchivio = new QLabel(panel);
     imgArchivio->setObjectName(QStringLiteral("imgArchivio"));
@@ -86,9 +87,11 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     btnApplica = new TImageButton(QStringLiteral("btnApplica"),
                                   picture(QStringLiteral("app/btn_applica"), QSize(260, 56)), panel);
     btnApplica->move(418, 610);
+    btnApplica->setHint(QStringLiteral("Applica e chiudi"));
     btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
                                   picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
     btnAnnulla->move(700, 610);
+    btnAnnulla->setHint(QStringLiteral("Annulla"));
 
     connect(btnApplica, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnApplicaClick);
     connect(btnAnnulla, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnAnnullaClick);

@@ -184,8 +184,8 @@ void TfrmCartoline::creaPulsanti()
         auto* b = new TImageButton(QString::fromLatin1(p.nome),
                                    picture(QString::fromLatin1(p.immagine), QSize(p.w, p.h)), panel());
         b->move(p.x, p.y);
-        const QString hint = QString::fromUtf8(p.suggerimento);
-        connect(b, &TImageButton::hovered, this, [this, hint] { panInfo->setText(hint); });
+        b->setHint(QString::fromUtf8(p.suggerimento));
+        connect(b, &TImageButton::hovered, this, [this, b] { panInfo->setText(b->hint()); });
         const QLatin1String nome(p.nome);
         for (const auto& [n, gestore] : gestori)
             if (nome == n)
