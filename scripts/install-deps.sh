@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
   libqt6svg6 libqt6printsupport6 libgl-dev
   qt6-translations-l10n
+  desktop-file-utils appstream
   fonts-liberation fonts-dejavu fontconfig
   libgtest-dev libbenchmark-dev
 )

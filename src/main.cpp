@@ -1,10 +1,12 @@
 #include "app/Groovarium.h"
 #include "platform/Dialogs.h"
 #include "platform/Italiano.h"
+#include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -13,6 +15,12 @@ int main(int argc, char** argv)
     TApplication application(argc, argv);
     // Comma decimals, Italian dates and Qt's own texts in Italian whatever the user's locale.
     setupItalian(application);
+    // The desktop's menu entry of the program: the windows belong to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(GP_APP_ID));
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(picture(QStringLiteral("app/icona"), QSize(side, side)));
+    QApplication::setWindowIcon(icon);
 
     DesktopDialogs dialogs;
     DesktopShell shell;
