@@ -1,4 +1,5 @@
 #include "platform/Italiano.h"
+#include "support/Fixture.h"
 
 #include <QApplication>
 #include <QDate>
@@ -67,4 +68,9 @@ TEST(Italiano, NumbersAndQtsOwnTextsAreItalian)
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text().remove(u'&'), QStringLiteral("Annulla"));
+    // Also the words Qt's own catalogue leaves in English.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+              QStringLiteral("Cartella"));
+    dialog.resize(720, 420);
+    saveScreenshot(dialog, QStringLiteral("dialogo_file"));
 }
