@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
 
+#include <QPrinter>
 #include <QtGlobal>
 
 // The benchmarked paths show no prompt: one would be a fault of the benchmark.
@@ -12,6 +13,16 @@ class NoDialogs : public Dialogs {
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     int execModal(QDialog&) override { return 0; }
+    // The print dialog answers "print to this PDF file", or cancels while none is set.
+    bool print(QWidget*, QPrinter& printer, int) override
+    {
+        if (pdfFile.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdfFile);
+        return true;
+    }
+    QString pdfFile;
 };
 
 class NoShell : public Shell {

@@ -7,9 +7,12 @@ packages=(
   build-essential cmake
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
   libqt6svg6 libqt6printsupport6 libgl-dev
-  qt6-translations-l10n
+  # The webcam: Qt Multimedia reaches it through GStreamer (v4l2 source and JPEG decoder
+  # in -good; colour conversion, scaling and the application sink in -base).
+  libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  fonts-liberation fonts-dejavu fontconfig qt6-translations-l10n
   desktop-file-utils appstream
-  fonts-liberation fonts-dejavu fontconfig
+  poppler-utils
   libgtest-dev libbenchmark-dev
 )
 

@@ -6,6 +6,8 @@
 #include "app/GuidaTopics.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
+#include "output/AnteprimaCartolina.h"
+#include "output/StampaCartolina.h"
 #include "search/InVendita.h"
 #include "search/TrovaCartoline.h"
 
@@ -22,6 +24,14 @@ TEditorLinks editorLinks(TGroovarium& app)
     };
     links.inVendita = [](TfrmCartoline& editor) {
         TfrmInVendita window(editor);
+        editor.platform().dialogs.execModal(window);
+    };
+    links.stampa = [](TfrmCartoline& editor) {
+        TfrmStampaCartolina window(editor);
+        editor.platform().dialogs.execModal(window);
+    };
+    links.anteprima = [](TfrmCartoline& editor) {
+        TfrmAnteprimaCartolina window(editor);
         editor.platform().dialogs.execModal(window);
     };
     links.guida = [&app](TfrmCartoline& editor) { mostraGuida(editor, app.platform(), guidaCartoline()); };

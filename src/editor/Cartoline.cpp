@@ -1,10 +1,12 @@
 #include "editor/Cartoline.h"
 
+#include "editor/AllegaCartella.h"
 #include "editor/CartolineLayout.h"
 #include "editor/FotoAzioni.h"
 #include "editor/FotoSlot.h"
 #include "editor/Navigazione.h"
 #include "editor/Valore.h"
+#include "editor/WebCam.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
@@ -169,9 +171,12 @@ void TfrmCartoline::creaPulsanti()
         {"btnCancFoto02", &TfrmCartoline::btnCancFoto02Click},
         {"btnZoomFoto", &TfrmCartoline::btnZoomFotoClick},
         {"btnZoomFoto02", &TfrmCartoline::btnZoomFoto02Click},
+        {"cmdFile", &TfrmCartoline::cmdFileClick},
+        {"btnAcquisisciFoto", &TfrmCartoline::btnAcquisisciFotoClick},
+        {"btnAcquisisciFoto02", &TfrmCartoline::btnAcquisisciFoto02Click},
     };
     // Windows that other parts of the program provide: nothing happens until they are
-    // wired. The attachment and webcam buttons have none yet.
+    // wired.
     using Link = std::function<void(TfrmCartoline&)> TEditorLinks::*;
     const std::pair<const char*, Link> finestre[] = {
         {"cmdTrova", &TEditorLinks::trova},         {"cmdCercaDisponibili", &TEditorLinks::inVendita},
@@ -473,6 +478,19 @@ void TfrmCartoline::btnZoomFotoClick()
 void TfrmCartoline::btnZoomFoto02Click()
 {
     fotoazioni::zoom(this, m_platform.dialogs, *imgFoto02);
+}
+
+void TfrmCartoline::cmdFileClick()
+{
+    allegaFile(*this);
+}
+void TfrmCartoline::btnAcquisisciFotoClick()
+{
+    acquisisciFoto(*this, QStringLiteral("foto01"));
+}
+void TfrmCartoline::btnAcquisisciFoto02Click()
+{
+    acquisisciFoto(*this, QStringLiteral("foto02"));
 }
 
 void TfrmCartoline::txtValoreExit()

@@ -88,6 +88,9 @@ class TfrmCartoline : public TForm {
     void btnCancFoto02Click();
     void btnZoomFotoClick();
     void btnZoomFoto02Click();
+    void cmdFileClick();
+    void btnAcquisisciFotoClick();
+    void btnAcquisisciFoto02Click();
     // Puts the value field's text in its two-decimal form.
     void txtValoreExit();
 

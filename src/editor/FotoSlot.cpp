@@ -56,6 +56,16 @@ void TFotoSlot::replace(TFoto foto, QImage preview, QSize size, bool blank)
     update();
 }
 
+QImage TFotoSlot::fotoRidotta(QSize box) const
+{
+    if (m_foto.image.isNull() && !m_foto.jpeg.isEmpty())
+        return decode(m_foto.jpeg, box);
+    const QImage& whole = m_foto.image;
+    if (whole.width() <= box.width() && whole.height() <= box.height())
+        return whole;
+    return whole.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
 void TFotoSlot::setFoto(TFoto foto)
 {
     QImage preview = foto.image;

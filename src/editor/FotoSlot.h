@@ -47,6 +47,10 @@ class TFotoSlot : public QWidget {
     void showUnreadable(std::optional<QByteArray> bytes);
     bool isUnreadable() const { return m_unreadable; }
     const QImage& blankImage() const { return m_blankImage; }
+    // The photo fitted within `box` pixels, proportions kept, reduced only: a JPEG not
+    // yet decoded is decoded straight at that size (for printing a camera photo without
+    // its whole picture). Null when it does not decode.
+    QImage fotoRidotta(QSize box) const;
     // Pixel size of the photo held, without decoding it.
     QSize fotoSize() const { return m_size; }
     // Whether the whole picture has been decoded (tests and benchmarks look at this).

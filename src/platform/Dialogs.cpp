@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 bool DesktopDialogs::message(QWidget* parent, Kind kind, const QString& text)
@@ -87,4 +88,12 @@ QString DesktopDialogs::saveFileName(QWidget* parent, const QString& caption, co
 int DesktopDialogs::execModal(QDialog& window)
 {
     return window.exec();
+}
+
+bool DesktopDialogs::print(QWidget* parent, QPrinter& printer, int pageCount)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Stampa"));
+    dialog.setMinMax(1, pageCount > 0 ? pageCount : 1);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // Every prompt of the program goes through this interface, so that tests can answer
@@ -31,6 +32,10 @@ public:
     // Runs a per-use window modally and returns its result.
     virtual int execModal(QDialog& window) = 0;
 
+    // The print dialog for a report of `pageCount` pages: printer, page range, copies,
+    // printing to a PDF file; it sets `printer` up. False when the user cancels.
+    virtual bool print(QWidget* parent, QPrinter& printer, int pageCount) = 0;
+
     void warning(QWidget* parent, const QString& text) { message(parent, Kind::Warning, text); }
     void information(QWidget* parent, const QString& text) { message(parent, Kind::Information, text); }
     void error(QWidget* parent, const QString& text) { message(parent, Kind::Error, text); }
@@ -47,4 +52,5 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                          const QString& filter) override;
     int execModal(QDialog& window) override;
+    bool print(QWidget* parent, QPrinter& printer, int pageCount) override;
 };

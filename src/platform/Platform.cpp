@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/Camera.h"
+
 #include <QCoreApplication>
 #include <QFile>
 
@@ -20,4 +22,9 @@ int maxFileNameBytes(const QString& folder)
     constexpr long kUsual = 255;
     const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
     return static_cast<int>(limit > 0 && limit < kUsual ? limit : kUsual);
+}
+
+std::unique_ptr<Camera> makeCamera(const Platform& platform)
+{
+    return platform.camera ? platform.camera() : desktopCamera();
 }

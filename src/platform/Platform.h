@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class Camera;
 class Dialogs;
 class Shell;
 
@@ -13,7 +17,12 @@ struct Platform {
     Shell& shell;
     // Ends with '/'; every data path is this folder followed directly by a name.
     QString programFolder;
+    // The webcam of the capture window; empty means the desktop's default webcam.
+    std::function<std::unique_ptr<Camera>()> camera = {};
 };
+
+// A camera from the platform's factory, or the desktop's default webcam.
+std::unique_ptr<Camera> makeCamera(const Platform& platform);
 
 // The folder of the running executable, with a trailing '/'.
 QString executableFolder();

@@ -6,6 +6,7 @@
 #include "search/HitRule.h"
 #include "search/ListPage.h"
 #include "search/ListedCard.h"
+#include "search/Riepilogo.h"
 #include "storage/Archivio.h"
 
 #include <QLineEdit>
@@ -63,7 +64,7 @@ void TfrmInVendita::btnTrovaClick()
 
 void TfrmInVendita::btnStampaClick()
 {
-    // The summary report comes with the printing of lists.
+    stampaRiepilogo(*this, m_editor.platform().dialogs, kTitoloRiepilogoVendita, panContainer->lines());
 }
 
 void TfrmInVendita::lstRecordsDblClick()

@@ -7,6 +7,7 @@
 #include "search/HitRule.h"
 #include "search/ListPage.h"
 #include "search/ListedCard.h"
+#include "search/Riepilogo.h"
 #include "storage/Archivio.h"
 
 #include <QFrame>
@@ -193,7 +194,7 @@ void TfrmTrovaCartoline::btnTrovaClick()
 
 void TfrmTrovaCartoline::btnStampaClick()
 {
-    // The summary report comes with the printing of lists.
+    stampaRiepilogo(*this, m_editor.platform().dialogs, kTitoloRiepilogoArchivio, panContainer->lines());
 }
 
 void TfrmTrovaCartoline::lstRecordsDblClick()

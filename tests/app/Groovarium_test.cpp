@@ -193,6 +193,8 @@ TEST_F(GroovariumTest, EditorToolbarOpensTheListWindowsAndTheHelp)
         {"cmdTrova", QStringLiteral(" Trova dischi in vinile in archivio")},
         {"cmdCercaDisponibili", QStringLiteral(" Riepilogo dischi in vinile in vendita")},
         {"cmdGuida", QStringLiteral(" Guida all'utilizzo del software")},
+        {"cmdStampa", QStringLiteral(" Stampa documento")},
+        {"cmdAnteprima", QStringLiteral(" Anteprima di stampa")},
     };
     for (const auto& [name, caption] : buttons) {
         SCOPED_TRACE(name);

@@ -322,8 +322,9 @@ TEST_F(Editor, HintsShowInTheStatusLineAndTheBackgroundClearsThem)
 
 TEST_F(Editor, LaterWindowsAreReachedThroughTheLinks)
 {
-    for (const char* b : {"cmdTrova", "cmdCercaDisponibili", "cmdFile", "cmdAnteprima", "cmdStampa", "cmdEsporta",
-                          "cmdSlideShow", "cmdGuida", "btnAcquisisciFoto", "btnAcquisisciFoto02", "cmdEsci"})
+    // The attachment and webcam windows are the editor's own (their own tests open them).
+    for (const char* b : {"cmdTrova", "cmdCercaDisponibili", "cmdAnteprima", "cmdStampa", "cmdEsporta", "cmdSlideShow",
+                          "cmdGuida", "cmdEsci"})
         click(b); // nothing wired: nothing happens
 
     QStringList called;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QWidget>
 
 void ProgramFolderTest::SetUp()
@@ -26,4 +27,13 @@ void saveScreenshot(QWidget& widget, const QString& name)
     QDir().mkpath(dir);
     QApplication::processEvents();
     widget.grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
+void saveScreenshot(const QImage& image, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("GP_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    image.save(dir + u'/' + name + QStringLiteral(".png"));
 }

@@ -1,6 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,32 @@ QString kindName(Dialogs::Kind kind)
 
 ScriptedDialogs& ScriptedDialogs::expect(Kind kind, std::optional<QString> text, bool answer)
 {
-    m_script.push_back({Step::Message, kind, std::move(text), answer, {}, {}});
+    m_script.push_back({Step::Message, kind, std::move(text), answer, {}, {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectOpenFile(QString fileName)
 {
-    m_script.push_back({Step::OpenFile, Kind::Notice, {}, true, std::move(fileName), {}});
+    m_script.push_back({Step::OpenFile, Kind::Notice, {}, true, std::move(fileName), {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectSaveFile(QString fileName)
 {
-    m_script.push_back({Step::SaveFile, Kind::Notice, {}, true, std::move(fileName), {}});
+    m_script.push_back({Step::SaveFile, Kind::Notice, {}, true, std::move(fileName), {}, {}});
     return *this;
 }
 
 ScriptedDialogs& ScriptedDialogs::expectModal(std::function<int(QDialog&)> run)
 {
-    m_script.push_back({Step::Modal, Kind::Notice, {}, true, {}, std::move(run)});
+    m_script.push_back({Step::Modal, Kind::Notice, {}, true, {}, std::move(run), {}});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectPrint(QString pdfFile, std::function<void(QPrinter&)> adjust)
+{
+    const bool printing = !pdfFile.isEmpty();
+    m_script.push_back({Step::Print, Kind::Notice, {}, printing, std::move(pdfFile), {}, std::move(adjust)});
     return *this;
 }
 
@@ -87,6 +95,19 @@ int ScriptedDialogs::execModal(QDialog& window)
     if (!a)
         return QDialog::Rejected;
     return a->run ? a->run(window) : QDialog::Rejected;
+}
+
+bool ScriptedDialogs::print(QWidget*, QPrinter& printer, int pageCount)
+{
+    m_pageCounts.push_back(pageCount);
+    const auto a = next(Step::Print, QStringLiteral("print dialog: %1 pages").arg(pageCount));
+    if (!a || !a->yes)
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(a->fileName);
+    if (a->adjust)
+        a->adjust(printer);
+    return true;
 }
 
 void ScriptedDialogs::verifyDone()

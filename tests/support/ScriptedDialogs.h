@@ -12,6 +12,7 @@
 #include <vector>
 
 class QDialog;
+class QPrinter;
 
 // Dialogs answered from a script. Every prompt must have been scripted, in order:
 // an unscripted or mismatched prompt fails the current test (and answers No / cancel).
@@ -30,6 +31,9 @@ public:
     ScriptedDialogs& expectSaveFile(QString fileName);
     // Expects a per-use window run modally; `run` acts on it and returns its result.
     ScriptedDialogs& expectModal(std::function<int(QDialog&)> run);
+    // Expects the print dialog: prints to the PDF file `pdfFile`, or cancels when it is
+    // empty. `adjust` may then set a page range or copies as a user would.
+    ScriptedDialogs& expectPrint(QString pdfFile, std::function<void(QPrinter&)> adjust = {});
 
     bool message(QWidget* parent, Kind kind, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
@@ -37,6 +41,10 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& proposed,
                          const QString& filter) override;
     int execModal(QDialog& window) override;
+    bool print(QWidget* parent, QPrinter& printer, int pageCount) override;
+
+    // Page counts of the reports the print dialog was shown for, in order.
+    const std::vector<int>& printedPageCounts() const { return m_pageCounts; }
 
     // Everything shown so far, in order.
     const std::vector<Shown>& shown() const { return m_shown; }
@@ -47,7 +55,7 @@ public:
     bool pending() const { return !m_script.empty(); }
 
 private:
-    enum class Step { Message, OpenFile, SaveFile, Modal };
+    enum class Step { Message, OpenFile, SaveFile, Modal, Print };
     struct Answer {
         Step step;
         Kind kind = Kind::Notice;
@@ -55,12 +63,14 @@ private:
         bool yes = true;
         QString fileName;
         std::function<int(QDialog&)> run;
+        std::function<void(QPrinter&)> adjust;
     };
     std::optional<Answer> next(Step step, const QString& what);
 
     std::deque<Answer> m_script;
     std::vector<Shown> m_shown;
     QStringList m_fileDialogs;
+    std::vector<int> m_pageCounts;
 };
 
 QString kindName(Dialogs::Kind kind);

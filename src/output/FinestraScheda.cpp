@@ -1,0 +1,114 @@
+#include "output/FinestraScheda.h"
+
+#include "editor/Cartoline.h"
+#include "editor/FotoSlot.h"
+#include "output/SchedaVinile.h"
+#include "platform/Dialogs.h"
+#include "platform/Pictures.h"
+#include "platform/Platform.h"
+#include "platform/Report.h"
+#include "platform/ReportOutput.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <exception>
+
+namespace {
+
+QPushButton* pulsante(const char* name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setCursor(Qt::PointingHandCursor);
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { font: bold 13px 'Verdana'; color: #12304F; border: 1px solid #1E3F66; border-radius: 6px;"
+        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #C9DCEE); }"
+        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #A9C8E6); }"
+        "QPushButton:pressed { background: #8DB3DA; }"
+        "QPushButton:focus { border: 2px solid #E0A800; }"));
+    return b;
+}
+
+} // namespace
+
+TFinestraScheda::TFinestraScheda(TfrmCartoline& editor, const Aspetto& aspetto)
+    : TDialogForm(&editor, Look::FixedDialog), m_editor(editor), m_avviso(aspetto.avviso)
+{
+    setObjectName(QString::fromLatin1(aspetto.nome));
+    setWindowTitle(QString::fromUtf8(aspetto.titolo));
+    setFixedSize(364, 287);
+    setBackground(QColor(0x42, 0x7A, 0xA8), Qt::white);
+
+    shpRiquadro = new QWidget(this);
+    shpRiquadro->setObjectName(QStringLiteral("shpRiquadro"));
+    shpRiquadro->setGeometry(18, 18, 326, 215);
+    shpRiquadro->setAttribute(Qt::WA_StyledBackground);
+    shpRiquadro->setStyleSheet(
+        QStringLiteral("QWidget#shpRiquadro { background: white; border: 1px solid #9DB7D2; border-radius: 6px; }"));
+    imgIstruzioni = new QLabel(shpRiquadro);
+    imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
+    imgIstruzioni->setPixmap(picture(QString::fromLatin1(aspetto.istruzioni), QSize(326, 215)));
+    imgIstruzioni->setGeometry(0, 0, 326, 215);
+    imgIstruzioni->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    btnAnnulla = pulsante("btnAnnulla", QStringLiteral("Annulla"), this);
+    btnAnnulla->setGeometry(18, 243, 145, 28);
+    btnStampa = pulsante("btnStampa", QString::fromUtf8(aspetto.pulsante), this);
+    btnStampa->setGeometry(200, 243, 145, 28);
+    btnStampa->setDefault(true);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TFinestraScheda::btnAnnullaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TFinestraScheda::btnStampaClick);
+}
+
+TFinestraScheda::~TFinestraScheda() = default;
+
+void TFinestraScheda::FormShow()
+{
+    report::BusyPointer busy;
+    try {
+        m_copertina = copertinaPerStampa(m_editor);
+    } catch (const std::exception&) {
+        m_copertina = QImage();
+    }
+    // A photo that does not decode prints as the slot's blank picture.
+    if (m_copertina.isNull())
+        m_copertina = m_editor.imgFoto->blankImage();
+    btnStampa->setFocus();
+}
+
+void TFinestraScheda::showEvent(QShowEvent* event)
+{
+    TDialogForm::showEvent(event);
+    if (event->spontaneous())
+        return;
+    // Centred on the editor.
+    const QRect owner = m_editor.frameGeometry();
+    if (m_editor.isVisible())
+        move(owner.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    else
+        centreOnScreen(*this);
+    FormShow();
+}
+
+void TFinestraScheda::btnStampaClick()
+{
+    try {
+        const auto scheda = schedaVinileTemplate();
+        {
+            report::BusyPointer busy;
+            riempiSchedaVinile(*scheda, m_editor, m_copertina);
+            scheda->prepare();
+        }
+        esegui(*scheda);
+    } catch (const std::exception&) {
+        m_editor.platform().dialogs.warning(this, m_avviso);
+    }
+    close();
+}
+
+void TFinestraScheda::btnAnnullaClick()
+{
+    close();
+}

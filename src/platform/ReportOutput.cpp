@@ -1,0 +1,103 @@
+#include "platform/ReportOutput.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Report.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <vector>
+
+namespace report {
+
+void setUpPrinter(const Report& report, QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(report.paper));
+    printer.setPageOrientation(report.orientation);
+    printer.setDocName(report.name());
+    printer.setCreator(QStringLiteral("Groovarium Pro"));
+}
+
+bool print(Report& report, QPrinter& printer)
+{
+    setUpPrinter(report, printer);
+    const int count = report.pageCount();
+    const QPageRanges ranges = printer.printRange() == QPrinter::PageRange ? printer.pageRanges() : QPageRanges();
+    std::vector<int> pages;
+    for (int p = 1; p <= count; ++p)
+        if (ranges.isEmpty() || ranges.contains(p))
+            pages.push_back(p - 1);
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(pages.begin(), pages.end());
+    // A printer that makes its own copies gets one; a PDF file gets them all.
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    const bool collate = printer.collateCopies();
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const double dpi = printer.resolution();
+    bool first = true;
+    bool ok = true;
+    auto emitPage = [&](int page) {
+        if (!first && ok)
+            ok = printer.newPage();
+        first = false;
+        if (ok)
+            report.paintPage(painter, page, dpi);
+    };
+    for (int outer = 0; outer < (collate ? copies : 1); ++outer)
+        for (int page : pages)
+            for (int inner = 0; inner < (collate ? 1 : copies); ++inner)
+                emitPage(page);
+    ok = painter.end() && ok;
+    return ok && printer.printerState() != QPrinter::Error;
+}
+
+bool writePdf(Report& report, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return print(report, printer);
+}
+
+QImage renderPage(Report& report, int page, double dpi)
+{
+    const QSizeF mm = report.paperSize();
+    QImage image(qRound(mm.width() * dpi / 25.4), qRound(mm.height() * dpi / 25.4), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int dotsPerMetre = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    QPainter painter(&image);
+    report.paintPage(painter, page, dpi);
+    return image;
+}
+
+Outcome printWithDialog(Report& report, Dialogs& dialogs, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(report, printer);
+    if (!dialogs.print(parent, printer, report.pageCount()))
+        return Outcome::Cancelled;
+    BusyPointer busy;
+    return print(report, printer) ? Outcome::Printed : Outcome::Failed;
+}
+
+BusyPointer::BusyPointer()
+{
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+BusyPointer::~BusyPointer()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace report

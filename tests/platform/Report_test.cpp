@@ -1,0 +1,258 @@
+#include "platform/Report.h"
+#include "platform/ReportOutput.h"
+#include "support/Fixture.h"
+#include "support/PdfText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+
+using report::Band;
+
+namespace {
+
+report::Font arial(double points = 10)
+{
+    return {QStringLiteral("Arial"), points, false, Qt::black};
+}
+
+// The tops of the page footer and of the printable area's bottom on A4 portrait with
+// margins of 10 mm.
+constexpr double kBottom = 297 - 10;
+
+} // namespace
+
+class ReportTest : public ProgramFolderTest {
+  protected:
+    QString pdf(report::Report& r, const QString& name = QStringLiteral("prova.pdf"))
+    {
+        const QString path = pathOf(name);
+        EXPECT_TRUE(report::writePdf(r, path));
+        return path;
+    }
+};
+
+// Rows, group footers after the rows that end a group, a page header on top of every
+// page and "Pagina n di m" at the bottom: the rows run on over the pages in order,
+// none of them into the page footer.
+TEST_F(ReportTest, RowsAndGroupFootersRunOverPagesBetweenPageHeaderAndFooter)
+{
+    report::Report r(QStringLiteral("Inventario di prova"));
+    Band& header = r.addBand(Band::Kind::PageHeader, QStringLiteral("Intestazione"), 8);
+    header.add<report::Text>(QStringLiteral("txtIntestazione"), QRectF(0, 1, 190, 6), arial()).setText("Intestazione");
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 9);
+    rows.rows = 60;
+    rows.endsGroup = [](int row) { return row % 7 == 6 || row == 59; };
+    auto& riga = rows.add<report::Text>(QStringLiteral("txtRiga"), QRectF(0, 1, 190, 7), arial());
+    rows.beforePrint = [&riga](Band&, const report::PrintContext& c) {
+        riga.setText(QStringLiteral("Riga %1").arg(c.row));
+    };
+    Band& group = r.addBand(Band::Kind::GroupFooter, QStringLiteral("Totale"), 6);
+    auto& totale = group.add<report::Text>(QStringLiteral("txtTotale"), QRectF(0, 0, 190, 6), arial());
+    group.beforePrint = [&totale](Band&, const report::PrintContext& c) {
+        totale.setText(QStringLiteral("Totale gruppo %1").arg(c.row / 7));
+    };
+    Band& end = r.addBand(Band::Kind::Footer, QStringLiteral("Fine"), 10);
+    end.add<report::Text>(QStringLiteral("txtFine"), QRectF(0, 2, 190, 6), arial()).setText("Fine elenco");
+    Band& pageFooter = r.addBand(Band::Kind::PageFooter, QStringLiteral("PiePagina"), 6);
+    auto& pagina = pageFooter.add<report::Text>(QStringLiteral("txtPagina"), QRectF(0, 0, 190, 6), arial(),
+                                                Qt::AlignRight | Qt::AlignVCenter);
+    pageFooter.beforePrint = [&pagina](Band&, const report::PrintContext& c) {
+        pagina.setText(QStringLiteral("Pagina %1 di %2").arg(c.page).arg(c.pageCount));
+    };
+    r.prepare();
+    ASSERT_GT(r.pageCount(), 2);
+
+    PdfText text;
+    ASSERT_TRUE(text.load(pdf(r)));
+    ASSERT_EQ(text.pageCount, r.pageCount());
+
+    QStringList expected;
+    for (int row = 0; row < 60; ++row) {
+        expected << QStringLiteral("Riga %1").arg(row);
+        if (row % 7 == 6 || row == 59)
+            expected << QStringLiteral("Totale gruppo %1").arg(row / 7);
+    }
+    expected << QStringLiteral("Fine elenco");
+    QStringList printed;
+    for (int page = 0; page < text.pageCount; ++page) {
+        SCOPED_TRACE(page);
+        const auto lines = text.lines(page);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines.front().text, QStringLiteral("Intestazione"));
+        EXPECT_NEAR(lines.front().mm.top(), 10 + 1, 0.5);
+        EXPECT_EQ(lines.back().text, QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(r.pageCount()));
+        EXPECT_NEAR(lines.back().mm.right(), 200, 0.5);
+        EXPECT_NEAR(lines.back().mm.center().y(), kBottom - 3, 0.5);
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+            EXPECT_LE(lines[i].mm.bottom(), kBottom - 6 + 0.01) << lines[i].text.toStdString();
+            printed << lines[i].text;
+        }
+    }
+    EXPECT_EQ(printed, expected);
+}
+
+// Texts print literally and on one line: brackets and markup are text, and what does
+// not fit is cut after the last whole character inside the box, whatever the font.
+TEST_F(ReportTest, TextsPrintLiterallyCutAtTheirBox)
+{
+    struct Case {
+        const char* family;
+        Qt::Alignment alignment;
+        QString text;
+        double width;
+        bool cut;
+    };
+    const QString lunga = QStringLiteral("Una descrizione molto lunga che non entra nel riquadro");
+    const Case cases[] = {
+        {"Courier New", Qt::AlignLeft, QStringLiteral("[DATE] [Page#] <b>&amp;</b>"), 120, false},
+        {"Arial", Qt::AlignLeft, QStringLiteral("[Titolo] {x} 50% & più"), 120, false},
+        {"Arial", Qt::AlignLeft, lunga, 40, true},
+        {"Courier New", Qt::AlignLeft, lunga, 40, true},
+        {"Verdana", Qt::AlignHCenter, QStringLiteral("Riepilogo"), 100, false},
+        {"Arial", Qt::AlignRight, QStringLiteral("1.250,00"), 60, false},
+    };
+    report::Report r(QStringLiteral("Testi"));
+    double top = 0;
+    for (const Case& c : cases) {
+        r.add<report::Text>(QStringLiteral("t%1").arg(top), QRectF(20, top, c.width, 6),
+                            report::Font{QString::fromLatin1(c.family), 10, false, Qt::black},
+                            c.alignment | Qt::AlignVCenter)
+            .setText(c.text);
+        top += 10;
+    }
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 1);
+    PdfText text;
+    ASSERT_TRUE(text.load(pdf(r)));
+    const auto lines = text.lines(0);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.text.toStdString() + " / " + c.family);
+        const PdfLine& l = lines[i];
+        const double left = 10 + 20;
+        const double right = left + c.width;
+        EXPECT_NEAR(l.mm.center().y(), 10 + i * 10 + 3, 0.5);
+        if (c.cut) {
+            EXPECT_TRUE(c.text.simplified().startsWith(l.text)) << l.text.toStdString();
+            EXPECT_LT(l.text.size(), c.text.size());
+            EXPECT_LE(l.mm.right(), right + 0.05);
+            EXPECT_GT(l.mm.right(), right - 4); // not cut short by more than a character
+        } else {
+            EXPECT_EQ(l.text, c.text.simplified());
+        }
+        if (c.alignment & Qt::AlignHCenter)
+            EXPECT_NEAR(l.mm.center().x(), (left + right) / 2, 0.5);
+        else if (c.alignment & Qt::AlignRight)
+            EXPECT_NEAR(l.mm.right(), right, 0.5);
+        else
+            EXPECT_NEAR(l.mm.left(), left, 0.5);
+    }
+}
+
+// A picture fills its box with its proportions kept and centred, whether it is wider,
+// taller or much smaller than the box; it goes into the PDF at no more than 300 dpi.
+TEST_F(ReportTest, PicturesFitTheirBoxCentredAtPrintResolution)
+{
+    struct Case {
+        QSize pixels;
+        QRectF expected; // millimetres from the paper's corner
+        QSize embeddedAtMost;
+    };
+    const QRectF box(1, 16, 188, 121); // on the page, inside margins of 10
+    const double boxTop = 10 + box.top();
+    const Case cases[] = {
+        {QSize(8000, 2000), QRectF(11, boxTop + (121 - 47) / 2.0, 188, 47), QSize(2221, 556)},
+        {QSize(1000, 4000), QRectF(11 + (188 - 30.25) / 2, boxTop, 30.25, 121), QSize(358, 1430)},
+        {QSize(40, 30), QRectF(11 + (188 - 161.33) / 2, boxTop, 161.33, 121), QSize(40, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels.width());
+        report::Report r(QStringLiteral("Foto"));
+        QImage photo(c.pixels, QImage::Format_RGB32);
+        photo.fill(QColor(200, 30, 40));
+        r.add<report::Picture>(QStringLiteral("imgLogo"), box).setPicture(photo);
+        r.prepare();
+
+        const double dpi = 100;
+        const QImage page = report::renderPage(r, 0, dpi);
+        QRect painted;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qRed(page.pixel(x, y)) > 150 && qGreen(page.pixel(x, y)) < 100)
+                    painted |= QRect(x, y, 1, 1);
+        const double mm = 25.4 / dpi;
+        EXPECT_NEAR(painted.left() * mm, c.expected.left(), 0.5);
+        EXPECT_NEAR((painted.right() + 1) * mm, c.expected.right(), 0.5);
+        EXPECT_NEAR(painted.top() * mm, c.expected.top(), 0.5);
+        EXPECT_NEAR((painted.bottom() + 1) * mm, c.expected.bottom(), 0.5);
+
+        const auto images = pdfImageSizes(pdf(r));
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_LE(images[0].width(), c.embeddedAtMost.width());
+        EXPECT_LE(images[0].height(), c.embeddedAtMost.height());
+        EXPECT_GE(images[0].width(), c.embeddedAtMost.width() - 2);
+    }
+}
+
+// Printing follows what the print dialog sets: the page range, the copies and whether
+// they are collated.
+TEST_F(ReportTest, PrintingHonoursPageRangeCopiesAndCollation)
+{
+    report::Report r(QStringLiteral("Pagine"));
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 270);
+    rows.rows = 4;
+    auto& t = rows.add<report::Text>(QStringLiteral("txtRiga"), QRectF(0, 0, 100, 6), arial());
+    rows.beforePrint = [&t](Band&, const report::PrintContext& c) {
+        t.setText(QStringLiteral("Foglio%1").arg(c.row + 1));
+    };
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 4);
+
+    const std::pair<bool, QString> cases[] = {
+        {true, QStringLiteral("Foglio2 Foglio3 Foglio2 Foglio3")},
+        {false, QStringLiteral("Foglio2 Foglio2 Foglio3 Foglio3")},
+    };
+    for (const auto& [collate, expected] : cases) {
+        SCOPED_TRACE(collate);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pathOf(QStringLiteral("copie.pdf")));
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2-3")));
+        printer.setCopyCount(2);
+        printer.setCollateCopies(collate);
+        ASSERT_TRUE(report::print(r, printer));
+        PdfText text;
+        ASSERT_TRUE(text.load(pathOf(QStringLiteral("copie.pdf"))));
+        EXPECT_EQ(text.pageCount, 4);
+        EXPECT_EQ(text.allText(), expected);
+    }
+}
+
+// A PDF that cannot be written is a failure, not a success with nothing on disk.
+TEST_F(ReportTest, UnwritablePdfFails)
+{
+    report::Report r(QStringLiteral("Vuoto"));
+    r.prepare();
+    EXPECT_FALSE(report::writePdf(r, pathOf(QStringLiteral("manca/cartella/x.pdf"))));
+}
+
+// Objects are found by name and kind; a missing one, or one of another kind, is an
+// error the caller can catch.
+TEST(ReportTemplate, FindsObjectsByNameAndKind)
+{
+    report::Report r(QStringLiteral("Modello"));
+    Band& b = r.addBand(Band::Kind::MasterData, QStringLiteral("MasterData"), 10);
+    b.add<report::Text>(QStringLiteral("txtNome"), QRectF(0, 0, 10, 5), arial());
+    r.add<report::Picture>(QStringLiteral("imgLogo"), QRectF(0, 0, 10, 10));
+
+    EXPECT_EQ(r.text(QStringLiteral("txtNome")).name(), QStringLiteral("txtNome"));
+    EXPECT_EQ(r.picture(QStringLiteral("imgLogo")).name(), QStringLiteral("imgLogo"));
+    EXPECT_EQ(&r.band(QStringLiteral("MasterData")), &b);
+    EXPECT_THROW(r.text(QStringLiteral("txtManca")), report::Error);
+    EXPECT_THROW(r.text(QStringLiteral("imgLogo")), report::Error);
+    EXPECT_THROW(r.picture(QStringLiteral("txtNome")), report::Error);
+    EXPECT_THROW(r.band(QStringLiteral("Footer")), report::Error);
+}
