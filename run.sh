@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, installs the program into its program folder and
-# starts it. The program folder holds your archives; it is never the build folder.
+# Installs what is missing, builds, installs the program into its program folder, adds
+# it to your desktop's menu (~/.local/share) and starts it. The program folder holds your
+# archives; it is never the build folder.
 #   ./run.sh                 program folder ~/GroovariumPro
 #   GP_PROGRAM_DIR=/path ./run.sh   another program folder
 set -euo pipefail

@@ -11,6 +11,7 @@ packages=(
   # in -good; colour conversion, scaling and the application sink in -base).
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-liberation fonts-dejavu fontconfig qt6-translations-l10n
+  desktop-file-utils appstream
   poppler-utils
   libgtest-dev libbenchmark-dev
   # A test reads the exported spreadsheet back through LibreOffice (headless, ~260 MB).

@@ -1,25 +1,26 @@
 #include "app/Groovarium.h"
 #include "platform/Dialogs.h"
+#include "platform/Italiano.h"
+#include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     // Software rendering: no window of this program needs the graphics card.
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
     TApplication application(argc, argv);
-    // Comma decimals and day/month/year dates whatever the user's locale.
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    // Qt's own dialogs (the print dialog, the file choosers) speak Italian too.
-    QTranslator qtItaliano;
-    if (qtItaliano.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        application.installTranslator(&qtItaliano);
+    // Comma decimals, Italian dates and Qt's own texts in Italian whatever the user's locale.
+    setupItalian(application);
+    // The desktop's menu entry of the program: the windows belong to it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(GP_APP_ID));
+    QIcon icon;
+    for (int side : {16, 24, 32, 48, 64, 128, 256})
+        icon.addPixmap(picture(QStringLiteral("app/icona"), QSize(side, side)));
+    QApplication::setWindowIcon(icon);
 
     DesktopDialogs dialogs;
     DesktopShell shell;

@@ -1,5 +1,6 @@
+#include "platform/Italiano.h"
+
 #include <QApplication>
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // As the program does: Italian numbers, dates and Qt texts whatever the machine's locale.
+    setupItalian(app);
     return RUN_ALL_TESTS();
 }

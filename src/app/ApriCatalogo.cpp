@@ -37,6 +37,7 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
         new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
     imgGuida->setGeometry(925, 22, 52, 52);
     imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida->setHint(QStringLiteral("Visualizza la guida"));
 
     auto* imgCatalogo = new QLabel(panel);
     imgCatalogo->setObjectName(QStringLiteral("imgCatalogo"));
@@ -53,6 +54,7 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
         new TImageButton(QStringLiteral("btnElimina"), picture(QStringLiteral("app/cestino"), QSize(44, 44)), panel);
     btnElimina->move(896, 128);
     btnElimina->setToolTip(QStringLiteral("Elimina l'archivio selezionato"));
+    btnElimina->setHint(btnElimina->toolTip());
 
     lstFiles = new QListWidget(panel);
     lstFiles->setObjectName(QStringLiteral("lstFiles"));
@@ -79,9 +81,11 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     btnApri =
         new TImageButton(QStringLiteral("btnApri"), picture(QStringLiteral("app/btn_apri"), QSize(260, 56)), panel);
     btnApri->move(418, 610);
+    btnApri->setHint(QStringLiteral("Apri archivio"));
     btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
                                   picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
     btnAnnulla->move(700, 610);
+    btnAnnulla->setHint(QStringLiteral("Annulla"));
 
     connect(btnApri, &TImageButton::clicked, this, &TfrmApriCatalogo::btnApriClick);
     connect(btnElimina, &TImageButton::clicked, this, &TfrmApriCatalogo::btnEliminaClick);

@@ -1,6 +1,10 @@
 #include "app/Archivi.h"
 
+#include "storage/FotoStore.h"
+#include "storage/Scheda.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -38,7 +42,13 @@ QString filtraNomeArchivio(const QString& text)
     return out;
 }
 
-TNomeArchivioValidator::TNomeArchivioValidator(QLineEdit* box) : QValidator(box)
+bool nomeArchivioEntra(const QString& nome, int maxBytes)
+{
+    return fotostore::longestFileNameBytes(trimControls(nome)) <= maxBytes;
+}
+
+TNomeArchivioValidator::TNomeArchivioValidator(QLineEdit* box, int maxFileNameBytes)
+    : QValidator(box), m_maxFileNameBytes(maxFileNameBytes)
 {
     box->setValidator(this);
     box->installEventFilter(this);
@@ -67,6 +77,14 @@ QValidator::State TNomeArchivioValidator::validate(QString& input, int& pos) con
             continue;
         }
         out += c;
+    }
+    // What does not fit is what was just put in, before the cursor.
+    while (m_maxFileNameBytes >= 0 && !nomeArchivioEntra(out, m_maxFileNameBytes)) {
+        if (newPos <= 0)
+            return Invalid;
+        const int n = newPos >= 2 && out[newPos - 1].isLowSurrogate() && out[newPos - 2].isHighSurrogate() ? 2 : 1;
+        out.remove(newPos - n, n);
+        newPos -= n;
     }
     input = out;
     pos = newPos;
@@ -110,4 +128,14 @@ QStringList elencoArchivi(const QString& programFolder)
 QString nomeArchivio(const QString& riga)
 {
     return riga.left(std::max<qsizetype>(0, riga.size() - 4));
+}
+
+bool nomeArchivioUsato(const QString& programFolder, const QString& nome)
+{
+    if (QFileInfo::exists(programFolder + nome + QStringLiteral(".vin")))
+        return true;
+    const QStringList archivi = elencoArchivi(programFolder);
+    return std::any_of(archivi.begin(), archivi.end(), [&nome](const QString& riga) {
+        return nomeArchivio(riga).compare(nome, Qt::CaseInsensitive) == 0;
+    });
 }

@@ -15,17 +15,27 @@ bool isCarattereVietato(QChar c);
 // could carry but typing cannot.
 QString filtraNomeArchivio(const QString& text);
 
+// Whether the archive name (trimmed) leaves room for the longest photo file name of its
+// archive within a file name of `maxBytes` bytes: cards of an archive whose name does
+// not could be saved, but never their photos.
+bool nomeArchivioEntra(const QString& nome, int maxBytes);
+
 // Keeps the name box free of refused characters whether they are typed, pasted or dropped.
 // A refused key is swallowed before the box sees it, so it never replaces a selection;
-// pasted and dropped text is filtered by the validation.
+// pasted and dropped text is filtered by the validation. With `maxFileNameBytes` given,
+// the box also refuses, as it does past its maximum length, what would make the name too
+// long for the photo file names (a paste is cut to what fits).
 class TNomeArchivioValidator : public QValidator {
   public:
     // Installs itself on `box` as its validator and key filter.
-    explicit TNomeArchivioValidator(QLineEdit* box);
+    explicit TNomeArchivioValidator(QLineEdit* box, int maxFileNameBytes = -1);
     State validate(QString& input, int& pos) const override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    int m_maxFileNameBytes;
 };
 
 // The catalogue's order: ASCII letters without regard to case, other characters by code.
@@ -37,3 +47,9 @@ QStringList elencoArchivi(const QString& programFolder);
 
 // "Rock.vin" -> "Rock": the line without its last four characters.
 QString nomeArchivio(const QString& riga);
+
+// Whether an archive of the folder already has this name, letters compared without
+// regard to case: Rock.VIN beside Rock, or rock.vin beside Rock.vin, would share one
+// heading and one set of photo files, and merge when the folder is copied to a disk
+// that ignores case.
+bool nomeArchivioUsato(const QString& programFolder, const QString& nome);

@@ -26,21 +26,30 @@ TfrmAvvio::TfrmAvvio(TGroovarium& app) : m_app(app)
     titolo->setPixmap(picture(QStringLiteral("avvio/titolo"), QSize(995, 96)));
     titolo->setGeometry(0, 0, 995, 96);
 
-    auto button = [this, panel](const char* name, const char* pic, QRect place, void (TfrmAvvio::*click)()) {
+    auto button = [this, panel](const char* name, const char* pic, QRect place, void (TfrmAvvio::*click)(),
+                                const char* hint) {
         auto* b = new TImageButton(QString::fromLatin1(name), picture(QString::fromLatin1(pic), place.size()), panel);
         b->move(place.topLeft());
+        b->setHint(QString::fromUtf8(hint));
         connect(b, &TImageButton::clicked, this, click);
         return b;
     };
-    imgInfo = button("imgInfo", "icons/info", QRect(18, 22, 52, 52), &TfrmAvvio::imgInfoClick);
-    imgGuida = button("imgGuida", "icons/guida", QRect(925, 22, 52, 52), &TfrmAvvio::imgGuidaClick);
-    imgApp01 = button("imgApp01", "avvio/crea", QRect(40, 130, 427, 360), &TfrmAvvio::imgApp01Click);
-    btnApp01 = button("btnApp01", "avvio/btn_crea", QRect(83, 510, 340, 64), &TfrmAvvio::imgApp01Click);
-    imgApp02 = button("imgApp02", "avvio/apri", QRect(528, 130, 427, 360), &TfrmAvvio::imgApp02Click);
-    btnApp02 = button("btnApp02", "avvio/btn_apri", QRect(571, 510, 340, 64), &TfrmAvvio::imgApp02Click);
-    imgCrediti = button("imgCrediti", "icons/crediti", QRect(20, 622, 52, 52), &TfrmAvvio::imgCreditiClick);
-    imgSito = button("imgSito", "avvio/sito", QRect(322, 626, 350, 44), &TfrmAvvio::imgSitoClick);
-    imgEsci = button("imgEsci", "icons/esci", QRect(923, 622, 52, 52), &TfrmAvvio::imgEsciClick);
+    imgInfo = button("imgInfo", "icons/info", QRect(18, 22, 52, 52), &TfrmAvvio::imgInfoClick,
+                     "Informazioni su Groovarium Pro");
+    imgGuida =
+        button("imgGuida", "icons/guida", QRect(925, 22, 52, 52), &TfrmAvvio::imgGuidaClick, "Visualizza la guida");
+    imgApp01 =
+        button("imgApp01", "avvio/crea", QRect(40, 130, 427, 360), &TfrmAvvio::imgApp01Click, "Crea nuovo archivio");
+    btnApp01 =
+        button("btnApp01", "avvio/btn_crea", QRect(83, 510, 340, 64), &TfrmAvvio::imgApp01Click, "Crea nuovo archivio");
+    imgApp02 = button("imgApp02", "avvio/apri", QRect(528, 130, 427, 360), &TfrmAvvio::imgApp02Click,
+                      "Apri archivio esistente");
+    btnApp02 = button("btnApp02", "avvio/btn_apri", QRect(571, 510, 340, 64), &TfrmAvvio::imgApp02Click,
+                      "Apri archivio esistente");
+    imgCrediti = button("imgCrediti", "icons/crediti", QRect(20, 622, 52, 52), &TfrmAvvio::imgCreditiClick, "Crediti");
+    imgSito = button("imgSito", "avvio/sito", QRect(322, 626, 350, 44), &TfrmAvvio::imgSitoClick,
+                     "Visita il sito web del produttore");
+    imgEsci = button("imgEsci", "icons/esci", QRect(923, 622, 52, 52), &TfrmAvvio::imgEsciClick, "Esci dal programma");
 }
 
 void TfrmAvvio::imgApp01Click()

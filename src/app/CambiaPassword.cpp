@@ -113,6 +113,14 @@ void TfrmCambiaPassword::cmdOKClick()
         txtPasswordNew->setFocus();
         return;
     }
+    // A character the password file cannot hold would lock the user out for good.
+    if (const QString rifiutato = passwordCharacterRefused(nuova); !rifiutato.isEmpty()) {
+        platform.dialogs.notice(this, msgCarattereNonAmmesso(rifiutato));
+        txtPasswordNew->clear();
+        txtConferma->clear();
+        txtPasswordNew->setFocus();
+        return;
+    }
     try {
         scriviPassword(platform.programFolder, nuova);
     } catch (const std::exception&) {

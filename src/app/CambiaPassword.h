@@ -47,4 +47,11 @@ inline const QString kMsgNonConfermata = QStringLiteral(
 inline const QString kMsgModificaErrore = QStringLiteral(
     "Attenzione: si è verificato un errore durante la procedura di modifica della password. Si consiglia di "
     "reinstallare il software.");
+// A new password holding a character that cannot be stored, shown in the text.
+inline QString msgCarattereNonAmmesso(const QString& carattere)
+{
+    return QStringLiteral("Attenzione: la nuova password contiene il carattere «%1», che non può essere "
+                          "memorizzato. E' necessario reinserire entrambi i valori senza questo carattere.")
+        .arg(carattere);
+}
 inline const QString kMsgModificaOk = QStringLiteral("Modifica della password completata con successo.");

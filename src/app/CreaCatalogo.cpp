@@ -15,7 +15,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -35,6 +34,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
         new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
     imgGuida->setGeometry(925, 22, 52, 52);
     imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgGuida->setHint(QStringLiteral("Visualizza la guida"));
 
     auto* imgArchivio = new QLabel(panel);
     imgArchivio->setObjectName(QStringLiteral("imgArchivio"));
@@ -56,7 +56,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setFont(appFont("Verdana", 16, true));
     txtFile->setMaxLength(250);
-    new TNomeArchivioValidator(txtFile);
+    new TNomeArchivioValidator(txtFile, maxFileNameBytes(app.platform().programFolder));
     applyFocusHighlight(txtFile);
     txtFile->setGeometry(390, 340, 550, 44);
 
@@ -87,9 +87,11 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     btnApplica = new TImageButton(QStringLiteral("btnApplica"),
                                   picture(QStringLiteral("app/btn_applica"), QSize(260, 56)), panel);
     btnApplica->move(418, 610);
+    btnApplica->setHint(QStringLiteral("Applica e chiudi"));
     btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
                                   picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
     btnAnnulla->move(700, 610);
+    btnAnnulla->setHint(QStringLiteral("Annulla"));
 
     connect(btnApplica, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnApplicaClick);
     connect(btnAnnulla, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnAnnullaClick);
@@ -114,15 +116,14 @@ void TfrmCreaCatalogo::btnApplicaClick()
     }
     const QString path = platform.programFolder + nome + QStringLiteral(".vin");
     lblFile->setText(path);
-    if (QFileInfo::exists(path)) {
+    if (nomeArchivioUsato(platform.programFolder, nome)) {
         platform.dialogs.warning(this, kMsgNomeUsato);
         return;
     }
     // NewOnly: never truncate a file that appeared since the check above.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw std::runtime_error(
-            QStringLiteral("Impossibile creare il file \"%1\": %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(kMsgCreazioneFallita.toStdString());
     file.close();
     platform.dialogs.information(this, kMsgArchivioCreato);
     close();

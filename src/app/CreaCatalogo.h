@@ -40,3 +40,9 @@ inline const QString kMsgNomeUsato = QStringLiteral(
 inline const QString kMsgArchivioCreato =
     QStringLiteral("Il file relativo al nuovo archivio di dischi in vinile è stato creato con successo.\r\n\r\n"
                    "E' ora possibile visualizzarlo nell'elenco degli archivi esistenti.");
+// The general error notice after the file system refused to create the file; the
+// system's own (English) reason is never shown.
+inline const QString kMsgCreazioneFallita =
+    QStringLiteral("Attenzione: non è stato possibile creare il file del nuovo archivio di dischi in vinile. Il nome "
+                   "indicato non è accettato dal sistema oppure la cartella di installazione del programma non è "
+                   "scrivibile");

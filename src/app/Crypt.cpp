@@ -1,5 +1,6 @@
 #include "app/Crypt.h"
 
+#include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "storage/Scheda.h"
 
@@ -37,7 +38,7 @@ QString EncryptText(const QString& plain, const CryptKey& k)
     out.reserve(plain.size() * 2);
     std::uint16_t key = k.start;
     for (QChar ch : plain) {
-        const auto c = static_cast<std::uint8_t>((ch.unicode() & 0xFF) ^ (key >> 8));
+        const auto c = static_cast<std::uint8_t>(cp1252::fromUnicode(ch.unicode()) ^ (key >> 8));
         out += QLatin1Char(kHex[c >> 4]);
         out += QLatin1Char(kHex[c & 0x0F]);
         key = nextKey(key, c, k);
@@ -56,10 +57,20 @@ QString DecryptText(const QString& hex, const CryptKey& k)
         if (hi < 0 || lo < 0)
             throw ECryptFormat("Il valore della password non è in formato esadecimale");
         const auto c = static_cast<std::uint8_t>(hi * 16 + lo);
-        out += QChar(static_cast<char16_t>(c ^ (key >> 8)));
+        out += QChar(cp1252::toUnicode(static_cast<unsigned char>(c ^ (key >> 8))));
         key = nextKey(key, c, k);
     }
     return out;
+}
+
+QString passwordCharacterRefused(const QString& password)
+{
+    const qsizetype i = cp1252::firstUnencodable(password);
+    if (i < 0)
+        return {};
+    // A character outside the basic plane is shown whole.
+    const bool pair = password[i].isHighSurrogate() && i + 1 < password.size() && password[i + 1].isLowSurrogate();
+    return password.mid(i, pair ? 2 : 1);
 }
 
 QString storedPassword(const QString& typed)

@@ -23,11 +23,18 @@ class ECryptFormat : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Each character becomes one byte (the low eight bits of its code), enciphered and
-// written as two upper-case hexadecimal digits.
+// Each character becomes its one Windows-1252 byte (so that the euro sign, for one,
+// comes back as itself), enciphered and written as two upper-case hexadecimal digits.
+// A character that Windows-1252 cannot hold becomes '?': see passwordCharacterRefused.
 QString EncryptText(const QString& plain, const CryptKey& key = defaultCryptKey());
-// Reads whole pairs (either case); a last lone digit is ignored. Throws ECryptFormat.
+// Reads whole pairs (either case), each byte read as Windows-1252; a last lone digit
+// is ignored. Throws ECryptFormat.
 QString DecryptText(const QString& hex, const CryptKey& key = defaultCryptKey());
+
+// The first character of `password` that the password file cannot hold (Windows-1252
+// has no byte for it), empty when every character fits. A password holding one could
+// never be typed again, so the change window refuses it.
+QString passwordCharacterRefused(const QString& password);
 
 // The stored form of a typed password: ASCII letters upper-cased, trimmed.
 QString storedPassword(const QString& typed);

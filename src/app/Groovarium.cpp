@@ -9,6 +9,7 @@
 #include "editor/Cartoline.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
+#include "storage/Archivio.h"
 
 #include <QWidget>
 
@@ -49,6 +50,10 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const EArchivioAccess&) {
+        // Its own text names the failed call for the developer; the user reads ours.
+        if (m_dialogs)
+            m_dialogs->notice(nullptr, kMsgArchivioAccesso);
     } catch (const std::exception& e) {
         if (m_dialogs)
             m_dialogs->notice(nullptr, errorNoticeText(QString::fromUtf8(e.what())));

@@ -38,6 +38,7 @@ TfrmGuida::TfrmGuida(QWidget* owner, Platform& platform)
 
     imgPDF = new TImageButton(QStringLiteral("imgPDF"), picture(QStringLiteral("app/pdf"), QSize(36, 36)), this);
     imgPDF->move(22, 520);
+    imgPDF->setHint(QStringLiteral("Visualizza guida in formato PDF"));
     lnkWeb = new TImageButton(this);
     lnkWeb->setObjectName(QStringLiteral("lnkWeb"));
     lnkWeb->setText(QStringLiteral("Visualizza guida in formato PDF"));

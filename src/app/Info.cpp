@@ -62,6 +62,7 @@ TfrmInfo::TfrmInfo(QWidget* owner, Platform& platform)
 
     imgEmail = new TImageButton(QStringLiteral("imgEmail"), picture(QStringLiteral("app/email"), QSize(36, 36)), this);
     imgEmail->move(16, 532);
+    imgEmail->setHint(QStringLiteral("Scrivi un messaggio di posta elettronica a ") + kEmail);
     lnkWeb = new TImageButton(this);
     lnkWeb->setObjectName(QStringLiteral("lnkWeb"));
     lnkWeb->setText(kEmail);

@@ -22,6 +22,7 @@ TfrmSplash::TfrmSplash(QWidget* owner, Platform& platform)
 
     imgWeb = new TImageButton(QStringLiteral("imgWeb"), picture(QStringLiteral("app/web"), QSize(36, 36)), this);
     imgWeb->move(18, 414);
+    imgWeb->setHint(QStringLiteral("Visita il sito web del produttore"));
     lnkWeb = new TImageButton(this);
     lnkWeb->setObjectName(QStringLiteral("lnkWeb"));
     lnkWeb->setText(kSitoWeb);

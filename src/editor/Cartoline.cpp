@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,11 @@ void TfrmCartoline::creaCampi()
     edit(Campo::Anno)->setAlignment(Qt::AlignCenter);
     edit(Campo::Valore)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edit(Campo::Valore)->setText(QStringLiteral("0,00"));
+    // The limit widened to show a long normalised value narrows again with its text,
+    // never below the capacity, so that no edit ever cuts what is shown.
+    connect(edit(Campo::Valore), &QLineEdit::textChanged, this, [e = edit(Campo::Valore)](const QString& text) {
+        e->setMaxLength(std::max(campoInfo(Campo::Valore).capacity, int(text.size())));
+    });
 
     auto* ico = new QLabel(panel());
     ico->setObjectName(QStringLiteral("icoInVendita"));
@@ -183,8 +189,8 @@ void TfrmCartoline::creaPulsanti()
         auto* b = new TImageButton(QString::fromLatin1(p.nome),
                                    picture(QString::fromLatin1(p.immagine), QSize(p.w, p.h)), panel());
         b->move(p.x, p.y);
-        const QString hint = QString::fromUtf8(p.suggerimento);
-        connect(b, &TImageButton::hovered, this, [this, hint] { panInfo->setText(hint); });
+        b->setHint(QString::fromUtf8(p.suggerimento));
+        connect(b, &TImageButton::hovered, this, [this, b] { panInfo->setText(b->hint()); });
         const QLatin1String nome(p.nome);
         for (const auto& [n, gestore] : gestori)
             if (nome == n)
@@ -281,6 +287,24 @@ TScheda TfrmCartoline::LeggiScheda() const
     return s;
 }
 
+namespace {
+
+// Shows what was read into the slot. False when the file exists but cannot be shown:
+// the slot then keeps the file as it is for the next save.
+bool mostraFoto(TFotoSlot& slot, TFotoSlot::Pronta pronta, std::optional<QByteArray> bytes, const QString& path)
+{
+    if (slot.mostra(std::move(pronta)))
+        return true;
+    if (!bytes && !QFileInfo::exists(path)) {
+        slot.showBlank();
+        return true;
+    }
+    slot.showUnreadable(std::move(bytes));
+    return false;
+}
+
+} // namespace
+
 // Each slot on its own: a missing or damaged disc photo shows the disc slot's blank
 // picture and leaves a good cover on show (and the other way round), so that the next
 // save never writes a blank over a good photo.
@@ -288,27 +312,29 @@ void TfrmCartoline::CaricaFoto()
 {
     const QString& folder = m_platform.programFolder;
     fotostore::ensureFolder(folder);
-    std::optional<QByteArray> a = readFotoBytes(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
-    std::optional<QByteArray> b = readFotoBytes(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
+    const QString pathA = fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina);
+    const QString pathB = fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco);
+    std::optional<QByteArray> a = readFotoBytes(pathA);
+    std::optional<QByteArray> b = readFotoBytes(pathB);
     // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
     // second thread while this one decodes the disc (or after it, when no thread can be
     // had); the slots are set here.
-    auto copertina = std::async(std::launch::async | std::launch::deferred, [bytes = std::move(a), size = imgFoto->drawnSize()] {
+    auto copertina = std::async(std::launch::async | std::launch::deferred, [bytes = a, size = imgFoto->drawnSize()] {
         return bytes ? TFotoSlot::prepara(*bytes, size) : TFotoSlot::Pronta{};
     });
     TFotoSlot::Pronta disco = b ? TFotoSlot::prepara(*b, imgFoto02->drawnSize()) : TFotoSlot::Pronta{};
-    if (!imgFoto->mostra(copertina.get()))
-        imgFoto->showBlank();
-    if (!imgFoto02->mostra(std::move(disco)))
-        imgFoto02->showBlank();
+    const bool copertinaOk = mostraFoto(*imgFoto, copertina.get(), std::move(a), pathA);
+    const bool discoOk = mostraFoto(*imgFoto02, std::move(disco), std::move(b), pathB);
+    if (!copertinaOk || !discoOk)
+        m_platform.dialogs.warning(this, fotoazioni::msgFotoIlleggibili(!copertinaOk, !discoOk));
 }
 
 bool TfrmCartoline::SalvaFoto()
 {
     const QString& folder = m_platform.programFolder;
     return fotostore::ensureFolder(folder) &&
-           imgFoto->saveTo(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina)) &&
-           imgFoto02->saveTo(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
+           imgFoto->store(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina)) &&
+           imgFoto02->store(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
 }
 
 void TfrmCartoline::SvuotaScheda()
@@ -470,7 +496,11 @@ void TfrmCartoline::btnAcquisisciFoto02Click()
 void TfrmCartoline::txtValoreExit()
 {
     QLineEdit* e = edit(Campo::Valore);
-    e->setText(valore::normalize(e->text()));
+    const QString text = valore::normalize(e->text());
+    // Twelve digits come back with ",00": the text is shown whole, though typing stays
+    // limited to the field's capacity (see creaCampi); the stored copy is cut as ever.
+    e->setMaxLength(std::max(campoInfo(Campo::Valore).capacity, int(text.size())));
+    e->setText(text);
 }
 
 bool TfrmCartoline::filtraTasto(QLineEdit* e, QKeyEvent* key)

@@ -34,6 +34,17 @@ void salvaSuDisco(QWidget* owner, Dialogs& dialogs, const TFotoSlot& slot)
         dialogs.warning(owner, QString::fromUtf8(kMsgFotoNonSalvata));
 }
 
+QString msgFotoIlleggibili(bool copertina, bool disco)
+{
+    if (copertina && disco)
+        return QStringLiteral("Attenzione: non è possibile visualizzare le foto della copertina e del disco di questa "
+                              "scheda, perché i loro file sono danneggiati o illeggibili. I file restano come sono "
+                              "finché non si inseriscono nuove foto.");
+    return QStringLiteral("Attenzione: non è possibile visualizzare la foto %1 di questa scheda, perché il suo file è "
+                          "danneggiato o illeggibile. Il file resta com'è finché non si inserisce una nuova foto.")
+        .arg(copertina ? QStringLiteral("della copertina") : QStringLiteral("del disco"));
+}
+
 void zoom(QWidget* owner, Dialogs& dialogs, const TFotoSlot& slot)
 {
     TfrmZoom frmZoom(owner, slot.foto().image);

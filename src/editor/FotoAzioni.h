@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class Dialogs;
 class QWidget;
 class TFotoSlot;
@@ -17,6 +19,10 @@ void salvaSuDisco(QWidget* owner, Dialogs& dialogs, const TFotoSlot& slot);
 
 // Shows the slot's photo in the zoom window until the user clicks it.
 void zoom(QWidget* owner, Dialogs& dialogs, const TFotoSlot& slot);
+
+// Said once when a card's stored photo files exist but cannot be shown (damaged or
+// unreadable): which of the two, and that the files are kept.
+QString msgFotoIlleggibili(bool copertina, bool disco);
 
 inline constexpr const char* kMsgFotoNonCaricata =
     "Attenzione: non è stato possibile caricare la foto dal file indicato.";

@@ -50,6 +50,8 @@ void TFotoSlot::replace(TFoto foto, QImage preview, QSize size, bool blank)
     m_preview = std::move(preview);
     m_size = size;
     m_blank = blank;
+    m_unreadable = false;
+    m_unreadableBytes.reset();
     m_scaled = QImage();
     update();
 }
@@ -113,6 +115,24 @@ bool TFotoSlot::mostra(Pronta pronta)
 void TFotoSlot::showBlank()
 {
     replace(TFoto::fromImage(m_blankImage), m_blankImage, m_blankImage.size(), true);
+}
+
+void TFotoSlot::showUnreadable(std::optional<QByteArray> bytes)
+{
+    showBlank();
+    m_unreadable = true;
+    m_unreadableBytes = std::move(bytes);
+}
+
+bool TFotoSlot::store(const QString& path) const
+{
+    if (!m_unreadable)
+        return saveTo(path);
+    // Left alone when it could not be read, or when it already holds these bytes (the
+    // card saved again at its own position).
+    if (!m_unreadableBytes || readFotoBytes(path) == m_unreadableBytes)
+        return true;
+    return saveFileBytes(path, *m_unreadableBytes);
 }
 
 bool TFotoSlot::saveTo(const QString& path) const

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QWidget>
 
+#include <optional>
+
 // One of the editor's two photo slots: holds a whole photo at its own size and draws it
 // scaled into the slot. The slot's blank picture stands for a missing photo.
 //
@@ -39,6 +41,11 @@ class TFotoSlot : public QWidget {
     // Shows the slot's blank picture.
     void showBlank();
     bool isBlank() const { return m_blank; }
+    // The slot's stored photo file exists but cannot be shown: the slot shows its blank
+    // picture, yet keeps the file as it is (its bytes, when they could be read) until
+    // the user puts another photo into the slot.
+    void showUnreadable(std::optional<QByteArray> bytes);
+    bool isUnreadable() const { return m_unreadable; }
     const QImage& blankImage() const { return m_blankImage; }
     // The photo fitted within `box` pixels, proportions kept, reduced only: a JPEG not
     // yet decoded is decoded straight at that size (for printing a camera photo without
@@ -52,6 +59,10 @@ class TFotoSlot : public QWidget {
     // Writes the photo to a file in the format its extension names; a JPEG that has
     // not changed is written as its original bytes, without decoding it.
     bool saveTo(const QString& path) const;
+    // Writes the photo into the photo store: as saveTo, except that a slot whose stored
+    // file could not be shown writes that file's bytes unchanged (nothing at all when
+    // they could not be read), never its blank picture over the user's only copy.
+    bool store(const QString& path) const;
 
   signals:
     void clicked();
@@ -69,4 +80,6 @@ class TFotoSlot : public QWidget {
     QImage m_scaled; // m_preview scaled to the slot, cached
     QSize m_size;
     bool m_blank = true;
+    bool m_unreadable = false;
+    std::optional<QByteArray> m_unreadableBytes;
 };

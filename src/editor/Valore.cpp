@@ -34,7 +34,8 @@ double roundToDecimals(double x, int d)
 
 bool parse(const QString& text, double& out)
 {
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
+    // Digits and at most one comma: no sign and no exponent, which a paste could bring.
+    static const QRegularExpression number(QStringLiteral("^([0-9]+(,[0-9]*)?|,[0-9]+)$"));
     const QString t = trimControls(text);
     if (!number.match(t).hasMatch())
         return false;

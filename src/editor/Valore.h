@@ -17,8 +17,8 @@ QString rightPart(const QString& text, int n);
 // 12,345 (stored just above) gives 12,35.
 double roundToDecimals(double x, int d);
 
-// Reads a number written with ',' as decimal separator and no thousands separators.
-// False for anything else (an empty text, a lone comma, two commas, letters).
+// Reads a number written as digits with at most one ',' as decimal separator. False for
+// anything else (an empty text, a lone comma, two commas, letters, a sign, an exponent).
 bool parse(const QString& text, double& out);
 
 // The shortest decimal text of x with at most 15 significant digits, ',' as separator.

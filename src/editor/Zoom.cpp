@@ -1,6 +1,7 @@
 #include "editor/Zoom.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -93,4 +94,13 @@ bool TfrmZoom::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return TDialogForm::eventFilter(watched, event);
+}
+
+void TfrmZoom::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TDialogForm::keyPressEvent(event);
 }

@@ -21,6 +21,8 @@ class TfrmZoom : public TDialogForm {
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Escape does not close it: a click on the photo or the title bar does.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void centre();

@@ -30,6 +30,19 @@ unsigned char fromUnicode(char16_t ch)
     return '?';
 }
 
+bool canEncode(char16_t ch)
+{
+    return ch == u'?' || fromUnicode(ch) != '?';
+}
+
+qsizetype firstUnencodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!canEncode(text[i].unicode()))
+            return i;
+    return -1;
+}
+
 QString decode(const char* bytes, qsizetype length)
 {
     QString out(length, Qt::Uninitialized);

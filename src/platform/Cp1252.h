@@ -19,5 +19,10 @@ QByteArray encode(QStringView text, qsizetype maxChars = -1);
 char16_t toUnicode(unsigned char byte);
 // The byte for one UTF-16 code unit, or '?' when the code page has none.
 unsigned char fromUnicode(char16_t ch);
+// Whether the code page has a byte for the character.
+bool canEncode(char16_t ch);
+// The index of the first character of `text` that the code page cannot hold, -1 when
+// every character fits.
+qsizetype firstUnencodable(QStringView text);
 
 } // namespace cp1252

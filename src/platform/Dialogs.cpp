@@ -48,10 +48,12 @@ bool DesktopDialogs::message(QWidget* parent, Kind kind, const QString& text)
 namespace {
 
 // The filters carry their patterns in their descriptions already, so Qt's own copy of
-// the patterns is hidden.
+// the patterns is hidden. Qt's own dialog, translated with Qt, rather than the
+// desktop's, which speaks the desktop's language.
 QString runFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -160,7 +160,7 @@ QByteArray readAll(const QString& path, bool& exists)
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw EIniFile(("Impossibile leggere il file " + path + ": " + file.errorString()).toStdString());
+        throw EIniFile(("Impossibile leggere il file " + path).toStdString());
     return file.readAll();
 }
 
@@ -179,5 +179,5 @@ void TIniFile::writeString(const QString& section, const QString& key, const QSt
     const QByteArray content = ini::write(readAll(m_path, exists), section, key, value);
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-        throw EIniFile(("Impossibile scrivere il file " + m_path + ": " + file.errorString()).toStdString());
+        throw EIniFile(("Impossibile scrivere il file " + m_path).toStdString());
 }

@@ -26,3 +26,7 @@ std::unique_ptr<Camera> makeCamera(const Platform& platform);
 
 // The folder of the running executable, with a trailing '/'.
 QString executableFolder();
+
+// The longest file name, in bytes of the file-system encoding, that the file system of
+// `folder` takes (255 where it does not say).
+int maxFileNameBytes(const QString& folder);

@@ -1,6 +1,7 @@
 #include "search/InVendita.h"
 
 #include "editor/Cartoline.h"
+#include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "search/HitRule.h"
 #include "search/ListPage.h"
@@ -37,7 +38,9 @@ void TfrmInVendita::FormShow()
     try {
         listArchive(m_editor.archivePath(), lines, listedOnSale);
     } catch (const EArchivioAccess&) {
-        // No message: the list keeps the lines read before the failure.
+        // The list keeps the lines read before the failure, but the user must know it
+        // may not be whole.
+        m_editor.platform().dialogs.notice(this, kMsgArchivioAccesso);
     }
     lines.sort();
     panContainer->setLines(std::move(lines));

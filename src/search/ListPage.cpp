@@ -47,6 +47,10 @@ QPushButton* makeSearchButton(const QString& objectName, const QString& text, co
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(objectName);
+    // No button of the list windows is the default: Return runs none of them (in the
+    // find edit it only moves the focus), as a click or the space bar does.
+    b->setAutoDefault(false);
+    b->setDefault(false);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(150, 36);
     if (!pictureName.isEmpty()) {

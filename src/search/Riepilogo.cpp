@@ -1,6 +1,7 @@
 #include "search/Riepilogo.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Italiano.h"
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
 #include "search/ListLines.h"
@@ -52,8 +53,8 @@ std::unique_ptr<report::Report> riepilogoTemplate()
 
 QString riepilogoDataStampa(const QDateTime& when)
 {
-    return QStringLiteral("Stampa eseguita in data ") + when.date().toString(QStringLiteral("dd/MM/yyyy")) +
-           QStringLiteral(" alle ore ") + when.time().toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("Stampa eseguita in data ") + shortDate(when.date()) + QStringLiteral(" alle ore ") +
+           when.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 void riempiRiepilogo(report::Report& report, const QString& titolo, const ListLines& lines, const QDateTime& when)

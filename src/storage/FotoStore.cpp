@@ -61,6 +61,12 @@ std::optional<TFoto> loadFotoFile(const QString& path)
     return foto;
 }
 
+bool saveFileBytes(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 bool saveFotoFile(const QString& path, const TFoto& foto)
 {
     if (foto.image.isNull())
@@ -97,6 +103,11 @@ QString fileName(const QString& archiveName, const QString& position, Lato lato)
 QString path(const QString& programFolder, const QString& archiveName, const QString& position, Lato lato)
 {
     return folder(programFolder) + u'/' + fileName(archiveName, position, lato);
+}
+
+qsizetype longestFileNameBytes(const QString& archiveName)
+{
+    return QFile::encodeName(fileName(archiveName, QStringLiteral("9999999999"), Lato::Copertina)).size();
 }
 
 bool ensureFolder(const QString& programFolder)

@@ -27,6 +27,9 @@ std::optional<QByteArray> readFotoBytes(const QString& path);
 bool isJpegFormat(const QByteArray& format);
 bool isJpegFileName(const QString& path);
 
+// Replaces the file's content with `bytes` atomically. False on any failure.
+bool saveFileBytes(const QString& path, const QByteArray& bytes);
+
 // Reads a JPEG or bitmap file, turned upright by its EXIF orientation. Empty when the
 // file is missing or does not decode.
 std::optional<TFoto> loadFotoFile(const QString& path);
@@ -45,6 +48,9 @@ enum class Lato { Copertina, Disco }; // cover (A) and disc (B)
 QString folder(const QString& programFolder);
 QString fileName(const QString& archiveName, const QString& position, Lato lato);
 QString path(const QString& programFolder, const QString& archiveName, const QString& position, Lato lato);
+// The length, in bytes of the file-system encoding, of the longest photo file name an
+// archive of this name can have: a position of ten digits.
+qsizetype longestFileNameBytes(const QString& archiveName);
 
 // Creates the folder when missing; false when it cannot.
 bool ensureFolder(const QString& programFolder);

@@ -5,6 +5,8 @@
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
 #include "editor/Cartoline.h"
+#include "platform/Platform.h"
+#include "storage/FotoStore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -106,6 +108,46 @@ TEST_F(CatalogoTest, NameBoxSwallowsTheThirteenCharactersTypedOrPasted)
     EXPECT_EQ(w.focusWidget(), w.txtFile);
 }
 
+// The longest photo file name, "<name>_Foto_B_<ten digits>.jpg", must fit the file
+// system's limit, counted in the bytes of its encoding: the box refuses the rest.
+TEST_F(CatalogoTest, NameBoxRefusesANameTooLongForItsPhotoFiles)
+{
+    TfrmCreaCatalogo& w = crea();
+    const int room = maxFileNameBytes(platform.programFolder) - int(QByteArray("_Foto_A_9999999999.jpg").size());
+    ASSERT_EQ(room, 233) << "the usual file-system limit of 255 bytes";
+
+    typeText(w.txtFile, QString(room, u'a'));
+    typeText(w.txtFile, QStringLiteral("b"));
+    EXPECT_EQ(w.txtFile->text(), QString(room, u'a'));
+    typeText(w.txtFile, QStringLiteral(" ")); // blanks around the name do not count
+    EXPECT_EQ(w.txtFile->text(), QString(room, u'a') + u' ');
+
+    // An accented letter takes two bytes.
+    w.txtFile->clear();
+    typeText(w.txtFile, QString(room / 2 + 1, QChar(0xE8)));
+    EXPECT_EQ(w.txtFile->text(), QString(room / 2, QChar(0xE8)));
+    typeText(w.txtFile, QStringLiteral("a"));
+    EXPECT_EQ(w.txtFile->text(), QString(room / 2, QChar(0xE8)) + u'a');
+
+    // A paste is cut to what fits.
+    w.txtFile->clear();
+    QApplication::clipboard()->setText(QString(300, u'x'));
+    w.txtFile->paste();
+    const QString nome = QString(room, u'x');
+    EXPECT_EQ(w.txtFile->text(), nome);
+
+    // The archive of the longest name stores the photo of the highest position.
+    dialogs.expect(Kind::Information, kMsgArchivioCreato);
+    w.btnApplicaClick();
+    ASSERT_TRUE(QFileInfo::exists(pathOf(nome + ".vin")));
+    ASSERT_TRUE(fotostore::ensureFolder(platform.programFolder));
+    QFile foto(fotostore::path(platform.programFolder, nome, QStringLiteral("9999999999"), fotostore::Lato::Disco));
+    EXPECT_TRUE(foto.open(QIODevice::WriteOnly)) << "the longest photo name fits";
+    QFile troppo(
+        fotostore::path(platform.programFolder, nome + u'x', QStringLiteral("9999999999"), fotostore::Lato::Disco));
+    EXPECT_FALSE(troppo.open(QIODevice::WriteOnly)) << "one byte more would not have";
+}
+
 TEST_F(CatalogoTest, NameBoxIsYellowWhileFocusedAndAliceBlueOtherwise)
 {
     TfrmCreaCatalogo& w = crea();
@@ -164,12 +206,43 @@ TEST_F(CatalogoTest, CreatingArchives)
     EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
+// Two archives whose names differ only in case would share their photo files.
+TEST_F(CatalogoTest, ANameIsUsedWhateverTheCaseOfItsLettersOrItsExtension)
+{
+    touch(QStringLiteral("Rock.VIN"));
+    touch(QStringLiteral("jazz.vin"));
+    touch(QStringLiteral("èlite.vin"));
+    touch(QStringLiteral("Rock anni 70.txt"));
+    const std::pair<const char*, bool> cases[] = {
+        {"Rock", true},  {"ROCK", true},   {"Jazz", true},          {"JAZZ ", true},
+        {"Èlite", true}, {"Rocky", false}, {"Rock anni 70", false}, {"Jazz.vin", false},
+    };
+    for (const auto& [typed, used] : cases) {
+        SCOPED_TRACE(typed);
+        TfrmCreaCatalogo& w = crea();
+        w.txtFile->setText(QString::fromUtf8(typed));
+        dialogs.expect(used ? Kind::Warning : Kind::Information, used ? kMsgNomeUsato : kMsgArchivioCreato);
+        w.btnApplicaClick();
+        EXPECT_EQ(w.isVisible(), used);
+        w.hide();
+    }
+    EXPECT_EQ(QDir(platform.programFolder).entryList({QStringLiteral("*.vin")}, QDir::Files).size(), 6);
+}
+
 TEST_F(CatalogoTest, AFileSystemErrorReachesTheGeneralNoticeAndTheWindowStays)
 {
     TfrmCreaCatalogo& w = crea();
-    // 250 two-byte characters make a name too long for the file system.
+    // With the box's guard taken off, 250 two-byte characters make a name too long for
+    // the file system.
+    w.txtFile->setValidator(nullptr);
     w.txtFile->setText(QString(250, QChar(0xE8)));
-    EXPECT_THROW(w.btnApplicaClick(), std::runtime_error);
+    try {
+        w.btnApplicaClick();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        // Our own Italian sentence, never the system's "File name too long".
+        EXPECT_EQ(QString::fromUtf8(e.what()), kMsgCreazioneFallita);
+    }
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.txtFile->text().size(), 250);
 }

@@ -1,4 +1,5 @@
 #include "app/Crypt.h"
+#include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "support/Fixture.h"
 
@@ -11,12 +12,13 @@ namespace {
 
 class CryptTest : public ProgramFolderTest {};
 
+// The 256 characters the password file can hold: every byte read as Windows-1252.
 QString allBytes()
 {
-    QString s;
+    QByteArray bytes;
     for (int c = 0; c < 256; ++c)
-        s += QChar(static_cast<char16_t>(c));
-    return s;
+        bytes += static_cast<char>(c);
+    return cp1252::decode(bytes);
 }
 
 } // namespace
@@ -60,9 +62,34 @@ TEST_F(CryptTest, TheCipherByteFeedsTheKey)
     EXPECT_NE(EncryptText(QStringLiteral("VINILE")), EncryptText(QStringLiteral("VINILE"), key));
 }
 
-TEST_F(CryptTest, OnlyTheLowEightBitsOfACharacterAreKept)
+// With a start key of 0 the first cipher byte is the plain byte itself.
+TEST_F(CryptTest, EachCharacterIsItsWindows1252Byte)
 {
-    EXPECT_EQ(EncryptText(QString(QChar(0x20AC))), EncryptText(QString(QChar(0xAC))));
+    const CryptKey key{0, 256, 0};
+    const std::pair<QString, const char*> cases[] = {
+        {QStringLiteral("€"), "80"}, {QStringLiteral("Œ"), "8C"}, {QStringLiteral("ë"), "EB"},
+        {QStringLiteral("A"), "41"}, {QStringLiteral("¬"), "AC"},
+    };
+    for (const auto& [plain, hex] : cases) {
+        SCOPED_TRACE(hex);
+        EXPECT_EQ(EncryptText(plain, key), QString::fromLatin1(hex));
+        EXPECT_EQ(DecryptText(QString::fromLatin1(hex), key), plain);
+    }
+    // Not one character that the code page lacks lands on the euro sign's byte.
+    EXPECT_EQ(EncryptText(QStringLiteral("Ω"), key), "3F");
+}
+
+TEST_F(CryptTest, ACharacterTheFileCannotHoldIsNamed)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Caff€"), ""},  {QStringLiteral("Œuvre"), ""},    {QStringLiteral("Zoë"), ""},
+        {QStringLiteral("Ωmega"), "Ω"}, {QStringLiteral("ab€cΩdΣ"), "Ω"}, {QStringLiteral("disco😀"), "😀"},
+        {QStringLiteral("what?"), ""},
+    };
+    for (const auto& [password, refused] : cases) {
+        SCOPED_TRACE(password.toStdString());
+        EXPECT_EQ(passwordCharacterRefused(password), refused);
+    }
 }
 
 TEST_F(CryptTest, AnOddLastDigitIsIgnored)
@@ -102,6 +129,11 @@ TEST_F(CryptTest, PasswordFileRoundTripAndFormat)
     EXPECT_EQ(leggiPassword(platform.programFolder), "GIRADISCHI 33");
     const QString hex = TIniFile(passwordFilePath(platform.programFolder)).readString("Accesso", "Valore");
     EXPECT_EQ(hex, EncryptText(QStringLiteral("GIRADISCHI 33")));
+    for (const QString& typed : {QStringLiteral("Caff€"), QStringLiteral("Œuvre"), QStringLiteral("Zoë")}) {
+        SCOPED_TRACE(typed.toStdString());
+        scriviPassword(platform.programFolder, typed);
+        EXPECT_EQ(leggiPassword(platform.programFolder), storedPassword(typed));
+    }
 
     QFile f(passwordFilePath(platform.programFolder));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

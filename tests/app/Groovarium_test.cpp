@@ -7,6 +7,7 @@
 #include "app/Password.h"
 #include "editor/Cartoline.h"
 #include "platform/ImageButton.h"
+#include "storage/Archivio.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -160,6 +161,8 @@ TEST_F(ProgramFolderTest, UncaughtExceptionInAHandlerShowsTheNoticeAndGoesOn)
         {
             if (e->type() == QEvent::User)
                 throw std::runtime_error("Impossibile creare il file");
+            if (e->type() == QEvent::User + 1)
+                throw EArchivioAccess("archive access failed: read");
             return QObject::event(e);
         }
     } thrower;
@@ -170,8 +173,12 @@ TEST_F(ProgramFolderTest, UncaughtExceptionInAHandlerShowsTheNoticeAndGoesOn)
     dialogs.expect(Dialogs::Kind::Notice, QStringLiteral("Impossibile creare il file."));
     QEvent again(QEvent::User);
     QCoreApplication::sendEvent(&thrower, &again);
+    // A failed archive operation that escaped its handler still reads in Italian.
+    dialogs.expect(Dialogs::Kind::Notice, kMsgArchivioAccesso);
+    QEvent archivio(QEvent::Type(QEvent::User + 1));
+    QCoreApplication::sendEvent(&thrower, &archivio);
     application->setDialogs(nullptr);
-    EXPECT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown().size(), 3u);
 }
 
 // The editor's toolbar reaches the windows of the other layers through the links the

@@ -228,6 +228,43 @@ TEST_F(PasswordTest, ChangeRefusals)
     EXPECT_EQ(leggiPassword(platform.programFolder), "VINILE");
 }
 
+// Characters outside Latin-1 that Windows-1252 holds (the euro sign above all) work
+// both ways; one it cannot hold is refused before anything is written.
+TEST_F(PasswordTest, APasswordOutsideLatin1IsStoredInWindows1252OrRefused)
+{
+    struct Caso {
+        QString nuova;
+        QString rifiutato; // empty: accepted
+    };
+    const Caso casi[] = {{QStringLiteral("Caff€"), {}},
+                         {QStringLiteral("Œuvre"), {}},
+                         {QStringLiteral("Zoë"), {}},
+                         {QStringLiteral("Ωmega"), QStringLiteral("Ω")}};
+    for (const Caso& caso : casi) {
+        SCOPED_TRACE(caso.nuova.toStdString());
+        setPassword(QStringLiteral("vinile"));
+        TfrmCambiaPassword& c = openChange();
+        if (caso.rifiutato.isEmpty()) {
+            dialogs.expect(Kind::Notice, kMsgModificaOk);
+            change(QStringLiteral("vinile"), caso.nuova, caso.nuova);
+            EXPECT_FALSE(c.isVisible());
+            logIn(caso.nuova);
+            EXPECT_TRUE(app->frmAvvio().isVisible());
+            app->frmAvvio().hide();
+        } else {
+            dialogs.expect(Kind::Notice, msgCarattereNonAmmesso(caso.rifiutato));
+            change(QStringLiteral("vinile"), caso.nuova, caso.nuova);
+            EXPECT_TRUE(c.isVisible());
+            EXPECT_EQ(c.txtPasswordNew->text(), "");
+            EXPECT_EQ(c.txtConferma->text(), "");
+            EXPECT_EQ(c.focusWidget(), c.txtPasswordNew);
+            EXPECT_EQ(leggiPassword(platform.programFolder), "VINILE");
+            c.cmdEsci->click();
+        }
+        dialogs.verifyDone();
+    }
+}
+
 TEST_F(PasswordTest, ChangeWithAMissingOrDamagedFile)
 {
     TfrmCambiaPassword& c = openChange();

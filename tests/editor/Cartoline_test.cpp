@@ -195,6 +195,49 @@ TEST_F(Editor, ValueFieldFiltersKeysAndNormalisesOnLeaving)
     EXPECT_EQ(v->text(), QStringLiteral("0,00"));
 }
 
+// Twelve typed digits come back with ",00": the field shows the whole text, while
+// typing stays within the twelve characters and the card stores its first twelve.
+TEST_F(Editor, ValueFieldShowsALongNormalisedValueWhole)
+{
+    showActive();
+    QLineEdit* v = edit(Campo::Valore);
+    const std::pair<const char*, const char*> cases[] = {
+        {"99999999,995", "100000000,00"},
+        {"12345678901", "12345678901,00"},
+        {"999999999999", "999999999999,00"},
+    };
+    for (const auto& [typed, shown] : cases) {
+        SCOPED_TRACE(typed);
+        v->setFocus();
+        v->clear();
+        QTest::keyClicks(v, QString::fromLatin1(typed));
+        QTest::keyClick(v, Qt::Key_Tab);
+        EXPECT_EQ(v->text(), QString::fromLatin1(shown));
+    }
+    // Nothing more can be typed; deleting brings the text back within the twelve.
+    v->setFocus();
+    v->end(false);
+    QTest::keyClicks(v, QStringLiteral("5"));
+    EXPECT_EQ(v->text(), QStringLiteral("999999999999,00"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(v, Qt::Key_Backspace);
+    QTest::keyClicks(v, QStringLiteral("77"));
+    EXPECT_EQ(v->text(), QStringLiteral("999999999997"));
+
+    v->setText(QStringLiteral("999999999999"));
+    edit(Campo::Titolo)->setFocus();
+    ASSERT_EQ(v->text(), QStringLiteral("999999999999,00"));
+    EXPECT_LT(v->fontMetrics().horizontalAdvance(v->text()), v->width() - 8) << "seen whole in the field";
+    saveScreenshot(*form, QStringLiteral("editor_valore_lungo"));
+    fillMandatory();
+    dialogs.expect(Dialogs::Kind::Information, kInserita);
+    click("cmdSalva");
+    EXPECT_EQ(v->text(), QStringLiteral("999999999999,00"));
+    EXPECT_EQ(rawText(readAll(archive())[0], Campo::Valore), "999999999999");
+    click("cmdNuovo");
+    EXPECT_EQ(v->maxLength(), 12);
+}
+
 TEST_F(Editor, ReturnWalksTheFieldsInRecordOrder)
 {
     showActive();

@@ -158,6 +158,9 @@ TEST_F(Photos, ZoomShowsACopyInAMaximisedWindow)
         EXPECT_EQ(zoom.panContainer->size(), QSize(screen.width() - 60, screen.height() - 90));
         EXPECT_EQ(zoom.imgFoto->size(), zoom.panContainer->size());
         form->imgFoto->showBlank(); // a copy: the open window keeps its photo
+        QTest::keyClick(&zoom, Qt::Key_Escape);
+        QTest::keyClick(&zoom, Qt::Key_Return);
+        EXPECT_TRUE(zoom.isVisible()) << "only a click closes it";
         QTest::mouseClick(zoom.imgFoto, Qt::LeftButton);
         EXPECT_EQ(zoom.result(), QDialog::Accepted);
         return zoom.result();
@@ -212,6 +215,51 @@ TEST_F(Photos, NavigationLoadsEachPhotoOnItsOwn)
     const QByteArray cover = bytesOf(fotoPath("A", 2));
     ASSERT_TRUE(form->SalvaFoto());
     EXPECT_EQ(bytesOf(fotoPath("A", 2)), cover);
+}
+
+// A stored photo that no longer decodes is the user's only copy: it is reported once on
+// loading, and saving the card leaves it as it is until another photo takes its place.
+TEST_F(Photos, ADamagedStoredPhotoIsKeptUntilAnotherPhotoReplacesIt)
+{
+    ASSERT_TRUE(generator::writeArchive(archive(), 2));
+    ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Foto_Vinili"))));
+    const QByteArray damaged = QByteArray("\xFF\xD8\xFF\xE0 troncato", 12);
+    for (const QString& path : {fotoPath("A", 1), fotoPath("A", 2), fotoPath("B", 2)}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(path == fotoPath("A", 2) ? QByteArray() : damaged); // an empty file is damaged too
+    }
+    jpeg("Foto_Vinili/Jazz_Foto_B_1.jpg", 220);
+
+    dialogs.expect(Dialogs::Kind::Warning, fotoazioni::msgFotoIlleggibili(true, false));
+    click("cmdPrimo");
+    EXPECT_TRUE(form->imgFoto->isBlank());
+    EXPECT_TRUE(form->imgFoto->isUnreadable());
+    EXPECT_FALSE(form->imgFoto02->isBlank());
+    ASSERT_TRUE(form->SalvaFoto());
+    EXPECT_EQ(bytesOf(fotoPath("A", 1)), damaged);
+
+    dialogs.expect(Dialogs::Kind::Warning, fotoazioni::msgFotoIlleggibili(true, true));
+    click("cmdAvanti");
+    ASSERT_TRUE(form->SalvaFoto());
+    EXPECT_EQ(bytesOf(fotoPath("A", 2)), QByteArray());
+    EXPECT_EQ(bytesOf(fotoPath("B", 2)), damaged);
+    dialogs.verifyDone();
+
+    // The card copied to a new position takes the damaged file along, unchanged.
+    form->lblPosizione->setText(QStringLiteral("3"));
+    ASSERT_TRUE(form->SalvaFoto());
+    EXPECT_EQ(bytesOf(fotoPath("B", 3)), damaged);
+
+    // A photo the user puts in replaces it on the next save; so does a cleared slot.
+    form->lblPosizione->setText(QStringLiteral("2"));
+    const QString cover = jpeg("nuova.jpg", 40);
+    dialogs.expectOpenFile(cover);
+    click("btnCaricaFoto");
+    click("btnCancFoto02");
+    ASSERT_TRUE(form->SalvaFoto());
+    EXPECT_EQ(bytesOf(fotoPath("A", 2)), bytesOf(cover));
+    EXPECT_EQ(QImage(fotoPath("B", 2)).size(), QSize(366, 260)) << "the blank picture, as the user asked";
 }
 
 TEST_F(Photos, PhotoFolderIsCreatedOnLoad)

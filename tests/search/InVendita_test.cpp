@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 
 using searchtest::titled;
@@ -40,12 +41,14 @@ TEST_F(InVenditaTest, ListsEveryCardNotMarkedNoWhenShown)
     EXPECT_EQ(w->panContainer->lblTrovate, nullptr);
 }
 
-TEST_F(InVenditaTest, ArchiveAccessFailureIsSilentAndLeavesTheListEmpty)
+// A list cut short by a failed read must not pass for the whole list.
+TEST_F(InVenditaTest, ArchiveAccessFailureShowsTheAccessNotice)
 {
-    QDir().mkpath(archivePath());
+    QDir().mkpath(archivePath()); // a folder where the archive should be: cannot be opened
+    dialogs.expect(Dialogs::Kind::Notice, kMsgArchivioAccesso);
     auto w = open();
     EXPECT_EQ(w->panContainer->lines().count(), 0);
-    EXPECT_TRUE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 TEST_F(InVenditaTest, NothingForSaleGivesAnEmptyListAndTheEmptyListNotice)
@@ -70,6 +73,29 @@ TEST_F(InVenditaTest, FindAndDoubleClickOpenTheCard)
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(editor->edit(Campo::Titolo)->text(), QStringLiteral("Gamma beta"));
     EXPECT_EQ(editor->lblPosizione->text(), QStringLiteral("4"));
+}
+
+// Return in the find edit only moves the focus to "Trova"; there, or in the list, it
+// runs nothing: the button answers a click or the space bar.
+TEST_F(InVenditaTest, ReturnNeverRunsTheFind)
+{
+    writeCards({titled("alpha"), titled("Beta"), titled("Gamma")});
+    auto w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    TListPage& page = *w->panContainer;
+    QTest::keyClicks(page.txtTrova, QStringLiteral("gamma"));
+    QTest::keyClick(page.txtTrova, Qt::Key_Return);
+    ASSERT_TRUE(page.btnTrova->hasFocus());
+    QTest::keyClick(page.btnTrova, Qt::Key_Return);
+    QTest::keyClick(page.btnTrova, Qt::Key_Enter);
+    page.lstRecords->setFocus();
+    QTest::keyClick(page.lstRecords, Qt::Key_Return);
+    EXPECT_EQ(page.selectedIndex(), -1);
+    EXPECT_TRUE(w->isVisible());
+    page.btnTrova->setFocus();
+    QTest::keyClick(page.btnTrova, Qt::Key_Space);
+    EXPECT_EQ(page.selectedIndex(), 2);
 }
 
 TEST_F(InVenditaTest, ClosingEmptiesTheList)
