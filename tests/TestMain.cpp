@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Worker.h"
+
 #ifdef GP_TEST_APPLICATION
 #include "app/Groovarium.h"
 using TestApplication = TApplication;
@@ -18,5 +20,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    if (const int code = runRequestedWorker(); code >= 0)
+        return code;
     return RUN_ALL_TESTS();
 }
