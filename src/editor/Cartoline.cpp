@@ -2,6 +2,7 @@
 
 #include "editor/CartolineLayout.h"
 #include "editor/FotoAzioni.h"
+#include "editor/FotoPrefetch.h"
 #include "editor/FotoSlot.h"
 #include "editor/Navigazione.h"
 #include "editor/Valore.h"
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <future>
 #include <optional>
 
 using namespace cartoline;
@@ -40,7 +40,7 @@ const QString kStileCampi =
 } // namespace
 
 TfrmCartoline::TfrmCartoline(Platform& platform, TEditorLinks links, QWidget* parent)
-    : TForm(parent), m_platform(platform), m_links(std::move(links))
+    : TForm(parent), m_platform(platform), m_links(std::move(links)), m_prefetch(std::make_unique<TFotoPrefetch>())
 {
     setObjectName(QStringLiteral("frmCartoline"));
     setWindowTitle(QStringLiteral(" Groovarium Pro - Archivio Vinili"));
@@ -283,19 +283,15 @@ void TfrmCartoline::CaricaFoto()
 {
     const QString& folder = m_platform.programFolder;
     fotostore::ensureFolder(folder);
-    std::optional<QByteArray> a = readFotoBytes(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina));
-    std::optional<QByteArray> b = readFotoBytes(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
-    // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
-    // second thread while this one decodes the disc (or after it, when no thread can be
-    // had); the slots are set here.
-    auto copertina = std::async(std::launch::async | std::launch::deferred, [bytes = std::move(a), size = imgFoto->drawnSize()] {
-        return bytes ? TFotoSlot::prepara(*bytes, size) : TFotoSlot::Pronta{};
-    });
-    TFotoSlot::Pronta disco = b ? TFotoSlot::prepara(*b, imgFoto02->drawnSize()) : TFotoSlot::Pronta{};
-    if (!imgFoto->mostra(copertina.get()))
+    const TFotoPrefetch::Dove dove{folder, archiveName(), imgFoto->drawnSize(), imgFoto02->drawnSize()};
+    TFotoPrefetch::Coppia coppia = m_prefetch->prendi(dove, position());
+    if (!imgFoto->mostra(std::move(coppia.copertina.pronta)))
         imgFoto->showBlank();
-    if (!imgFoto02->mostra(std::move(disco)))
+    if (!imgFoto02->mostra(std::move(coppia.disco.pronta)))
         imgFoto02->showBlank();
+    // The user most often moves on by one card: its photos are decoded while this
+    // card is looked at.
+    m_prefetch->anticipa(dove, position());
 }
 
 bool TfrmCartoline::SalvaFoto()
@@ -316,6 +312,7 @@ void TfrmCartoline::SvuotaScheda()
         l->clear();
     imgFoto->showBlank();
     imgFoto02->showBlank();
+    m_prefetch->svuota();
     lblPosizione->clear();
     edit(Campo::Titolo)->setFocus();
 }
