@@ -1,6 +1,6 @@
 // A navigation click in the record editor on a 100,000-card archive whose cards each
 // have two 12-megapixel JPEG photos: from the click to both photos painted in their
-// slots. The photo files of every card are hard links to two photos generated once
+// slots, for a jump to a random card and for one card at a time. The photo files of every card are hard links to two photos generated once
 // (same bytes for every card, warm cache). A second benchmark times the archive part
 // alone on archives of 1,000, 10,000 and 100,000 cards: one seek and one read, flat.
 #include "ArchiveGenerator.h"
@@ -22,7 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -137,6 +141,44 @@ void BM_NavClickToPhotosShown(benchmark::State& state)
     state.counters["photo_px"] = double(form.imgFoto->fotoSize().width()) * form.imgFoto->fotoSize().height();
 }
 BENCHMARK(BM_NavClickToPhotosShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+// A collector leafing through the archive: 100 clicks on "next", one card at a time,
+// with the given pause in milliseconds between clicks (the time a user looks at a
+// card). Reports the median and the worst click, from the click to both photos painted.
+void BM_NavStepByStep(benchmark::State& state)
+{
+    Catalogue& c = catalogue();
+    NoDialogs dialogs;
+    NoShell shell;
+    Platform platform{dialogs, shell, c.folder};
+    TfrmCartoline form(platform);
+    form.lblFile->setText(c.folder + QStringLiteral("Archivio%1.vin").arg(kCards));
+    form.lblNome->setText(QStringLiteral("Archivio%1").arg(kCards));
+    form.resize(1100, 760);
+    form.show();
+    QApplication::processEvents();
+    form.lblPosizione->setText(QString::number(1 + std::mt19937(5)() % (kCards / 2)));
+    form.cmdAvantiClick();
+    const auto pause = std::chrono::milliseconds(state.range(0));
+    std::vector<double> ms;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(pause);
+        QApplication::processEvents();
+        const auto t0 = std::chrono::steady_clock::now();
+        form.cmdAvantiClick();
+        form.imgFoto->repaint();
+        form.imgFoto02->repaint();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
+        state.SetIterationTime(took.count());
+        ms.push_back(took.count() * 1000);
+    }
+    if (form.imgFoto->isBlank() || form.imgFoto02->isBlank())
+        state.SkipWithError("photos not shown");
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["worst_ms"] = ms.back();
+}
+BENCHMARK(BM_NavStepByStep)->Arg(300)->Arg(0)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // For comparison: what the same click costs when both photos are decoded whole, as a
 // straightforward slot would do (the zoom and the record sheet pay this on demand).

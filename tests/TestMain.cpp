@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Worker.h"
+
 #ifdef GP_TEST_APPLICATION
 #include "app/Groovarium.h"
 using TestApplication = TApplication;
@@ -20,5 +22,7 @@ int main(int argc, char** argv)
     TestApplication app(argc, argv);
     // As the program does: Italian numbers, dates and Qt texts whatever the machine's locale.
     setupItalian(app);
+    if (const int code = runRequestedWorker(); code >= 0)
+        return code;
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 #include "editor/AllegaCartella.h"
 #include "editor/CartolineLayout.h"
 #include "editor/FotoAzioni.h"
+#include "editor/FotoPrefetch.h"
 #include "editor/FotoSlot.h"
 #include "editor/Navigazione.h"
 #include "editor/Valore.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 
 #include <algorithm>
-#include <future>
 #include <optional>
 
 using namespace cartoline;
@@ -43,7 +43,7 @@ const QString kStileCampi =
 } // namespace
 
 TfrmCartoline::TfrmCartoline(Platform& platform, TEditorLinks links, QWidget* parent)
-    : TForm(parent), m_platform(platform), m_links(std::move(links))
+    : TForm(parent), m_platform(platform), m_links(std::move(links)), m_prefetch(std::make_unique<TFotoPrefetch>())
 {
     setObjectName(QStringLiteral("frmCartoline"));
     setWindowTitle(QStringLiteral(" Groovarium Pro - Archivio Vinili"));
@@ -314,17 +314,14 @@ void TfrmCartoline::CaricaFoto()
     fotostore::ensureFolder(folder);
     const QString pathA = fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina);
     const QString pathB = fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco);
-    std::optional<QByteArray> a = readFotoBytes(pathA);
-    std::optional<QByteArray> b = readFotoBytes(pathB);
-    // Camera photos take tens of milliseconds each to decode: the cover is decoded on a
-    // second thread while this one decodes the disc (or after it, when no thread can be
-    // had); the slots are set here.
-    auto copertina = std::async(std::launch::async | std::launch::deferred, [bytes = a, size = imgFoto->drawnSize()] {
-        return bytes ? TFotoSlot::prepara(*bytes, size) : TFotoSlot::Pronta{};
-    });
-    TFotoSlot::Pronta disco = b ? TFotoSlot::prepara(*b, imgFoto02->drawnSize()) : TFotoSlot::Pronta{};
-    const bool copertinaOk = mostraFoto(*imgFoto, copertina.get(), std::move(a), pathA);
-    const bool discoOk = mostraFoto(*imgFoto02, std::move(disco), std::move(b), pathB);
+    const TFotoPrefetch::Dove dove{folder, archiveName(), imgFoto->drawnSize(), imgFoto02->drawnSize()};
+    TFotoPrefetch::Coppia coppia = m_prefetch->prendi(dove, position());
+    const bool copertinaOk =
+        mostraFoto(*imgFoto, std::move(coppia.copertina.pronta), std::move(coppia.copertina.illeggibile), pathA);
+    const bool discoOk = mostraFoto(*imgFoto02, std::move(coppia.disco.pronta), std::move(coppia.disco.illeggibile), pathB);
+    // The user most often moves on by one card: its photos are decoded while this
+    // card is looked at.
+    m_prefetch->anticipa(dove, position());
     if (!copertinaOk || !discoOk)
         m_platform.dialogs.warning(this, fotoazioni::msgFotoIlleggibili(!copertinaOk, !discoOk));
 }
@@ -347,6 +344,7 @@ void TfrmCartoline::SvuotaScheda()
         l->clear();
     imgFoto->showBlank();
     imgFoto02->showBlank();
+    m_prefetch->svuota();
     lblPosizione->clear();
     edit(Campo::Titolo)->setFocus();
 }

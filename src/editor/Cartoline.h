@@ -5,10 +5,12 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class TFotoPrefetch;
 class TFotoSlot;
 class TImageButton;
 struct Platform;
@@ -39,6 +41,7 @@ class TfrmCartoline : public TForm {
 
     Platform& platform() const { return m_platform; }
     TEditorLinks& links() { return m_links; }
+    TFotoPrefetch& prefetch() { return *m_prefetch; }
 
     // State that other windows read and write (see the hand-over table).
     QLabel* lblFile = nullptr;      // hidden: full path of the open archive
@@ -110,4 +113,5 @@ class TfrmCartoline : public TForm {
 
     Platform& m_platform;
     TEditorLinks m_links;
+    std::unique_ptr<TFotoPrefetch> m_prefetch; // the neighbours' photos, decoded ahead
 };

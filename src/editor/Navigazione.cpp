@@ -81,6 +81,9 @@ Salvataggio salva(const QString& archivePath, const QString& posizione, const TS
 {
     TArchivio archivio;
     archivio.open(archivePath);
+    // The end of the archive is where it is under the lock: another program on the same
+    // program folder may have appended since this one last looked.
+    TArchivioLock lock(archivio);
     Salvataggio s;
     if (const std::optional<int> p = numero(posizione)) {
         archivio.seek(*p - 1);

@@ -29,7 +29,8 @@ struct Esito {
 Esito naviga(const QString& archivePath, const QString& posizione, Verso verso);
 
 // Writes the card: in place when `posizione` names a card on show, appended when it is
-// empty. Returns the card's position afterwards.
+// empty, under the archive's write lock. Returns the card's position afterwards: the
+// position the card really got, which the photos are filed under.
 struct Salvataggio {
     int posizione = 0;
     bool riscritta = false; // true: an existing card was rewritten; false: appended

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 const QString kMsgArchivioAccesso = QStringLiteral(
@@ -163,6 +165,19 @@ void TArchivio::write(const TScheda& scheda)
         m_count = m_index;
 }
 
+void TArchivio::refresh()
+{
+    requireOpen();
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail("stat");
+    m_count = st.st_size / static_cast<off_t>(kSchedaSize);
+    if (m_index > m_count)
+        m_index = m_count;
+    m_bufFirst = 0;
+    m_bufCount = 0;
+}
+
 void TArchivio::close()
 {
     if (m_fd >= 0) {
@@ -171,4 +186,66 @@ void TArchivio::close()
     }
     m_bufCount = 0;
     std::vector<char>().swap(m_buf);
+}
+
+namespace {
+
+std::atomic<std::int64_t> g_defaultWaitMs{TArchivioLock::kWait.count()};
+
+// A write lock on the whole file, tied to this open file (not to the process).
+bool tryLock(int fd, short type)
+{
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;
+    for (;;) {
+        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+} // namespace
+
+std::chrono::milliseconds TArchivioLock::defaultWait()
+{
+    return std::chrono::milliseconds(g_defaultWaitMs.load());
+}
+
+void TArchivioLock::setDefaultWait(std::chrono::milliseconds wait)
+{
+    g_defaultWaitMs.store(wait.count());
+}
+
+TArchivioLock::TArchivioLock(TArchivio& archivio, std::chrono::milliseconds wait) : m_archivio(archivio)
+{
+    archivio.requireOpen();
+    // Polled rather than waited on with F_OFD_SETLKW: a blocking wait cannot be bounded
+    // without signals, and a save is short, so a few milliseconds between tries cost
+    // nothing a user could notice.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(1);
+    while (!tryLock(archivio.m_fd, F_WRLCK)) {
+        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline)
+            archivio.fail("lock");
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    }
+    try {
+        archivio.refresh();
+    } catch (...) {
+        tryLock(archivio.m_fd, F_UNLCK);
+        throw;
+    }
+}
+
+TArchivioLock::~TArchivioLock()
+{
+    // Closing the file would release the lock as well; this keeps it short when the
+    // archive stays open after the writes.
+    if (m_archivio.m_fd >= 0)
+        tryLock(m_archivio.m_fd, F_UNLCK);
 }

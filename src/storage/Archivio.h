@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -42,6 +43,11 @@ public:
     bool isOpen() const { return m_fd >= 0; }
 
 private:
+    friend class TArchivioLock;
+    // Rereads the card count from the file and forgets the buffered cards: another
+    // program may have written since the file was opened.
+    void refresh();
+
     void requireOpen() const;
     [[noreturn]] void fail(const char* what) const;
 
@@ -52,4 +58,28 @@ private:
     std::vector<char> m_buf;
     std::int64_t m_bufFirst = 0;
     std::int64_t m_bufCount = 0;
+};
+
+// The archive's write lock, held from construction to destruction. Several programs may
+// share one program folder over a network: every action that writes cards holds this
+// lock around its writes, and reads the card count only after taking it, so that two
+// saves of a new card at the same moment each get a position of their own. It is an
+// advisory lock on the open file (fcntl, per open file, so it also keeps apart two
+// archive values of one program); readers need none. A lock another program holds
+// past `wait` raises EArchivioAccess: the user sees the archive notice, never a hang.
+class TArchivioLock {
+public:
+    static constexpr std::chrono::milliseconds kWait{4000};
+
+    explicit TArchivioLock(TArchivio& archivio, std::chrono::milliseconds wait = defaultWait());
+    ~TArchivioLock();
+    TArchivioLock(const TArchivioLock&) = delete;
+    TArchivioLock& operator=(const TArchivioLock&) = delete;
+
+    // How long a lock is waited for when none is given: kWait, unless tests shorten it.
+    static std::chrono::milliseconds defaultWait();
+    static void setDefaultWait(std::chrono::milliseconds wait);
+
+private:
+    TArchivio& m_archivio;
 };

@@ -10,6 +10,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <sys/stat.h>
+
 void allowLargePhotos()
 {
     constexpr int kLimitMb = 2048;
@@ -17,11 +19,37 @@ void allowLargePhotos()
         QImageReader::setAllocationLimit(kLimitMb);
 }
 
-std::optional<QByteArray> readFotoBytes(const QString& path)
+namespace {
+
+FotoFileId idOf(const struct stat& st)
 {
+    return FotoFileId{static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino), static_cast<qint64>(st.st_size),
+                      static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+FotoFileId fotoFileId(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return idOf(st);
+}
+
+std::optional<QByteArray> readFotoBytes(const QString& path, FotoFileId* id)
+{
+    if (id)
+        *id = {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    if (id) {
+        // Taken from the open file, so that it describes exactly the bytes read.
+        struct stat st {};
+        if (::fstat(file.handle(), &st) == 0)
+            *id = idOf(st);
+    }
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;

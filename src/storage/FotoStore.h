@@ -21,8 +21,20 @@ struct TFoto {
 // megapixels and more, can be decoded. Call on the UI thread before decoding.
 void allowLargePhotos();
 
-// The whole content of a photo file; empty when it cannot be read.
-std::optional<QByteArray> readFotoBytes(const QString& path);
+// Which file, and which state of it, a photo's bytes were read from: a file replaced,
+// changed or removed since has another identity. Size -1 stands for no file.
+struct FotoFileId {
+    qint64 device = 0;
+    qint64 inode = 0;
+    qint64 size = -1;
+    qint64 changedNs = 0;
+    bool operator==(const FotoFileId&) const = default;
+};
+FotoFileId fotoFileId(const QString& path);
+
+// The whole content of a photo file; empty when it cannot be read. `id`, when given,
+// receives the identity of the file the bytes came from.
+std::optional<QByteArray> readFotoBytes(const QString& path, FotoFileId* id = nullptr);
 // Whether an image reader's format, or a file name's extension, is JPEG.
 bool isJpegFormat(const QByteArray& format);
 bool isJpegFileName(const QString& path);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <optional>
+#include <thread>
 #include <random>
 #include <sys/resource.h>
 
@@ -204,4 +206,41 @@ TEST_F(ArchivioTest, RandomBytesNeverCrashTheReader)
         TScheda s;
         EXPECT_THROW(a.read(s), EArchivioAccess);
     }
+}
+
+TEST_F(ArchivioTest, WriteLockKeepsOtherWritersWaitingAndGivesThemTheCountAfterwards)
+{
+    using namespace std::chrono_literals;
+    {
+        TArchivio a;
+        a.open(archivePath());
+        a.write(cardTitled(QStringLiteral("Uno")));
+    }
+    TArchivio first, second; // two programs, each with the archive open
+    first.open(archivePath());
+    second.open(archivePath());
+    {
+        TArchivioLock lock(first, 0ms);
+        EXPECT_THROW(TArchivioLock(second, 60ms), EArchivioAccess) << "the lock is refused past the wait";
+        first.seek(first.count());
+        first.write(cardTitled(QStringLiteral("Due")));
+    }
+    EXPECT_EQ(second.count(), 1) << "the count read when the file was opened";
+    {
+        TArchivioLock lock(second, 0ms);
+        EXPECT_EQ(second.count(), 2) << "under the lock the count is the file's own";
+        second.seek(1);
+        TScheda s;
+        second.read(s);
+        EXPECT_EQ(takeText(s, Campo::Titolo), QStringLiteral("Due"));
+    }
+
+    // A lock released while another waits is taken by the waiter.
+    std::optional<TArchivioLock> held(std::in_place, first, 0ms);
+    std::thread release([&held] {
+        std::this_thread::sleep_for(80ms);
+        held.reset();
+    });
+    EXPECT_NO_THROW(TArchivioLock(second, 5000ms));
+    release.join();
 }

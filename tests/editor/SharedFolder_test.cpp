@@ -1,0 +1,272 @@
+// Two programs on one program folder: saves of both go through the archive's write lock.
+// The writers run in processes of their own (this test binary started again as a
+// worker), because the lock is meant for other programs.
+
+#include "EditorFixture.h"
+
+#include "../bench/ArchiveGenerator.h"
+#include "editor/Navigazione.h"
+#include "storage/Archivio.h"
+#include "storage/FotoStore.h"
+#include "support/Worker.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kInitialCards = 20;
+constexpr int kAppendsPerWorker = 500;
+
+// The fields a writer stamps with one text: far apart in the card, so that a card
+// mixed from two writes shows as fields that disagree.
+constexpr Campo kStamped[] = {Campo::Titolo, Campo::Editore, Campo::Descrizione, Campo::Testo, Campo::Note};
+
+TScheda stampedCard(const QString& tag)
+{
+    TScheda s = emptyScheda();
+    for (Campo c : kStamped)
+        putText(s, c, tag);
+    putText(s, Campo::Valore, QStringLiteral("0,00"));
+    putText(s, Campo::InVendita, kInVenditaNo);
+    return s;
+}
+
+// The card's stamp, or an empty text when its stamped fields disagree (a torn card).
+QString stampOf(const TScheda& s)
+{
+    const QString tag = takeText(s, kStamped[0]);
+    for (Campo c : kStamped)
+        if (takeText(s, c) != tag)
+            return QString();
+    return tag;
+}
+
+// A photo whose file says which card it belongs to: a small JPEG with the card's
+// stamp after its end marker, where decoders do not look.
+TFoto stampedPhoto(const QString& tag)
+{
+    static const QByteArray jpeg = [] {
+        QImage img(8, 8, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "JPG");
+        return bytes;
+    }();
+    TFoto foto;
+    foto.image = QImage(8, 8, QImage::Format_RGB32);
+    foto.jpeg = jpeg + "#card=" + tag.toUtf8();
+    return foto;
+}
+
+QString photoStamp(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.lastIndexOf("#card=");
+    return at < 0 ? QString() : QString::fromUtf8(bytes.mid(at + 6));
+}
+
+QString env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+// What one program does when the user saves a new card: the card under the lock, then
+// its photos under the position the card got.
+int saveNew(const QString& archive, const QString& folder, const QString& tag)
+{
+    const auto esito = navigazione::salva(archive, QString(), stampedCard(tag));
+    const QString pos = QString::number(esito.posizione);
+    return fotostore::save(folder, QStringLiteral("Rock"), pos, stampedPhoto(tag), stampedPhoto(tag)) ? 0 : 1;
+}
+
+// Appends kAppendsPerWorker cards and, every fifth card, rewrites one of the initial
+// cards, as a user correcting an old card does. Starts when told to on its input, so
+// that both writers really run at the same time.
+const bool kAppendWorker = registerWorker("append", [] {
+    const QString archive = env("GP_ARCHIVE"), folder = env("GP_FOLDER"), tag = env("GP_TAG");
+    fputs("ready\n", stdout);
+    fflush(stdout);
+    if (fgetc(stdin) == EOF)
+        return 4;
+    try {
+        for (int i = 0; i < kAppendsPerWorker; ++i) {
+            if (saveNew(archive, folder, tag + QString::number(i)) != 0)
+                return 3;
+            if (i % 5 == 0)
+                navigazione::salva(archive, QString::number(1 + (i / 5) % kInitialCards),
+                                   stampedCard(QStringLiteral("R") + tag + QString::number(i)));
+        }
+    } catch (const EArchivioAccess&) {
+        return 2;
+    }
+    return 0;
+});
+
+// Appends until it is killed; says "ready" once its first card is in.
+const bool kEndlessWorker = registerWorker("endless", [] {
+    const QString archive = env("GP_ARCHIVE"), folder = env("GP_FOLDER");
+    for (int i = 0;; ++i) {
+        try {
+            saveNew(archive, folder, QStringLiteral("K") + QString::number(i));
+        } catch (const EArchivioAccess&) {
+            return 2;
+        }
+        if (i == 0) {
+            fputs("ready\n", stdout);
+            fflush(stdout);
+        }
+    }
+});
+
+class SharedFolder : public EditorTest {
+  protected:
+    // The folder the writers share: the program folder, or a RAM folder for the many
+    // saves of the two-writer test, where a thousand syncs to disk would only add
+    // seconds; the lock is what is under test, not the disk.
+    QString folder;
+    void SetUp() override
+    {
+        EditorTest::SetUp();
+        folder = platform.programFolder;
+    }
+    QString archivio() const { return folder + QStringLiteral("Rock.vin"); }
+    void useRamFolder()
+    {
+        if (m_ram.isValid())
+            folder = m_ram.path() + u'/';
+    }
+
+    std::unique_ptr<QProcess> start(const char* worker, const QString& tag = QString())
+    {
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("GP_ARCHIVE"), archivio());
+        extra.insert(QStringLiteral("GP_FOLDER"), folder);
+        extra.insert(QStringLiteral("GP_TAG"), tag);
+        std::unique_ptr<QProcess> p(startWorker(QString::fromLatin1(worker), extra));
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+
+    QTemporaryDir m_ram{QStringLiteral("/dev/shm/gp-test-XXXXXX")};
+
+    std::vector<TScheda> cards() const
+    {
+        std::vector<TScheda> all;
+        TArchivio a;
+        a.open(archivio());
+        while (!a.atEnd())
+            a.read(all.emplace_back());
+        return all;
+    }
+};
+
+TEST_F(SharedFolder, TwoProgramsSavingAtOnceLoseNoCardAndFileEachPhotoWithItsCard)
+{
+    useRamFolder();
+    ASSERT_TRUE(generator::writeArchive(archivio(), kInitialCards));
+    auto p = start("append", QStringLiteral("P"));
+    auto q = start("append", QStringLiteral("Q"));
+    for (QProcess* w : {p.get(), q.get()})
+        ASSERT_TRUE(w->waitForReadyRead(20000));
+    for (QProcess* w : {p.get(), q.get()}) {
+        w->write("go\n");
+        w->waitForBytesWritten(5000);
+    }
+    for (QProcess* w : {p.get(), q.get()}) {
+        ASSERT_TRUE(w->waitForFinished(120000));
+        EXPECT_EQ(w->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(w->exitCode(), 0);
+    }
+
+    const std::vector<TScheda> all = cards();
+    ASSERT_EQ(all.size(), std::size_t(kInitialCards + 2 * kAppendsPerWorker));
+    EXPECT_EQ(QFile(archivio()).size(), qint64(all.size() * kSchedaSize)) << "no partial card at the end";
+    std::map<QString, int> seen;
+    for (std::size_t i = kInitialCards; i < all.size(); ++i) {
+        const QString tag = stampOf(all[i]);
+        ASSERT_FALSE(tag.isEmpty()) << "card " << i + 1 << " is torn";
+        ++seen[tag];
+        const QString pos = QString::number(i + 1);
+        for (auto lato : {fotostore::Lato::Copertina, fotostore::Lato::Disco})
+            EXPECT_EQ(photoStamp(fotostore::path(folder, QStringLiteral("Rock"), pos, lato)), tag)
+                << "photos of card " << pos.toStdString();
+    }
+    for (const char* w : {"P", "Q"})
+        for (int i = 0; i < kAppendsPerWorker; ++i)
+            EXPECT_EQ(seen[QString::fromLatin1(w) + QString::number(i)], 1) << w << i;
+    for (int i = 0; i < kInitialCards; ++i) {
+        const QString tag = stampOf(all[i]);
+        EXPECT_TRUE(tag.startsWith(u'R')) << "rewritten card " << i + 1 << " is whole: " << tag.toStdString();
+    }
+}
+
+TEST_F(SharedFolder, AProgramKilledWhileSavingNeverDamagesAnEarlierCard)
+{
+    ASSERT_TRUE(generator::writeArchive(archivio(), kInitialCards));
+    QFile before(archivio());
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray initial = before.readAll();
+    before.close();
+
+    auto w = start("endless");
+    ASSERT_TRUE(w->waitForReadyRead(20000));
+    QTest::qWait(150);
+    ::kill(static_cast<pid_t>(w->processId()), SIGKILL);
+    ASSERT_TRUE(w->waitForFinished(10000));
+
+    QFile after(archivio());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    const QByteArray bytes = after.readAll();
+    after.close();
+    EXPECT_EQ(bytes.left(initial.size()), initial);
+    const std::vector<TScheda> all = cards();
+    ASSERT_GT(all.size(), std::size_t(kInitialCards));
+    for (std::size_t i = kInitialCards; i < all.size(); ++i)
+        EXPECT_EQ(stampOf(all[i]), QStringLiteral("K") + QString::number(i - kInitialCards));
+
+    // The archive goes on: a new card lands after the last whole one.
+    const auto esito = navigazione::salva(archivio(), QString(), stampedCard(QStringLiteral("dopo")));
+    EXPECT_EQ(esito.posizione, int(all.size()) + 1);
+}
+
+TEST_F(SharedFolder, ALockHeldPastTheWaitGivesTheArchiveNoticeAndWritesNothing)
+{
+    ASSERT_TRUE(generator::writeArchive(archivio(), 3));
+    form->lblFile->setText(archivio());
+    form->lblNome->setText(QStringLiteral("Rock"));
+    TArchivioLock::setDefaultWait(150ms);
+    TArchivio other; // another program in the middle of a save
+    other.open(archivio());
+    {
+        TArchivioLock held(other);
+        fillMandatory();
+        dialogs.expect(Dialogs::Kind::Error, kMsgArchivioAccesso);
+        click("cmdSalva");
+        dialogs.verifyDone();
+        EXPECT_EQ(form->position(), QString());
+        EXPECT_EQ(QFile(archivio()).size(), qint64(3 * kSchedaSize));
+        EXPECT_FALSE(QFile::exists(fotostore::path(platform.programFolder, QStringLiteral("Rock"), QStringLiteral("4"),
+                                                   fotostore::Lato::Copertina)));
+    }
+    // Once the other program is done, the same save goes through.
+    dialogs.expect(Dialogs::Kind::Information, QStringLiteral("La scheda corrente è stata inserita in archivio."));
+    click("cmdSalva");
+    EXPECT_EQ(form->position(), QStringLiteral("4"));
+    TArchivioLock::setDefaultWait(TArchivioLock::kWait);
+}
+
+} // namespace
