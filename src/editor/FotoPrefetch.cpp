@@ -1,5 +1,6 @@
 #include "editor/FotoPrefetch.h"
 
+#include "editor/Navigazione.h"
 #include "storage/Scheda.h"
 
 #include <atomic>
@@ -23,15 +24,6 @@ Risultato leggi(const QString& path, QSize size)
     if (r.foto.pronta.isNull())
         r.foto.illeggibile = std::move(bytes);
     return r;
-}
-
-std::optional<int> numero(const QString& posizione)
-{
-    bool ok = false;
-    const int p = trimControls(posizione).toInt(&ok);
-    if (!ok || p < 1)
-        return std::nullopt;
-    return p;
 }
 
 } // namespace
@@ -102,7 +94,7 @@ TFotoPrefetch::Coppia TFotoPrefetch::prendi(const Dove& dove, const QString& pos
     const QSize sizes[2] = {dove.copertina, dove.disco};
 
     Carta* carta = nullptr;
-    if (const std::optional<int> p = numero(pos)) {
+    if (const std::optional<int> p = navigazione::numero(pos)) {
         auto& slot = m_cards[*p];
         if (!slot)
             slot = std::make_unique<Carta>();
@@ -160,7 +152,7 @@ void TFotoPrefetch::anticipa(const Dove& dove, const QString& posizione)
         svuota();
         m_dove = dove;
     }
-    const std::optional<int> p = numero(posizione);
+    const std::optional<int> p = navigazione::numero(posizione);
     if (!p) {
         svuota();
         return;

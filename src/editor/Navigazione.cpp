@@ -6,9 +6,6 @@
 
 namespace navigazione {
 
-namespace {
-
-// The position label's number; none for a new card (or a label holding no number).
 std::optional<int> numero(const QString& posizione)
 {
     bool ok = false;
@@ -17,6 +14,8 @@ std::optional<int> numero(const QString& posizione)
         return std::nullopt;
     return p;
 }
+
+namespace {
 
 Esito leggi(TArchivio& archivio)
 {

@@ -4,12 +4,17 @@
 
 #include <QString>
 
+#include <optional>
+
 // The editor's archive work, without widgets: which card a navigation button reads,
 // and where a save writes. Each call opens the archive, works and closes it; every
 // failure is an EArchivioAccess for the caller to report.
 namespace navigazione {
 
 enum class Verso { Primo, Indietro, Avanti, Ultimo };
+
+// The position label's number; none for a new card (or a label holding no number).
+std::optional<int> numero(const QString& posizione);
 
 struct Esito {
     enum class Tipo {
