@@ -1,4 +1,5 @@
 #include "ImportaFile.h"
+#include "app/Archivi.h"
 #include "app/Csv.h"
 #include "app/ImportaMappa.h"
 #include "app/ImportaRighe.h"
@@ -366,4 +367,25 @@ TEST_F(ImportaScritturaTest, NothingIsLeftWhenTheImportDoesNotComplete)
         EXPECT_EQ(QFileInfo(archivePath()).size(), 8);
         QFile::remove(archivePath());
     }
+}
+
+// The name proposed from the file's: the archive name rules, and free.
+TEST_F(ImportaScritturaTest, TheProposedNameIsAFreeArchiveName)
+{
+    for (const char* name : {"Rock.vin", "rock (2).VIN"})
+        ASSERT_TRUE(writeFile(pathOf(QString::fromLatin1(name)), QByteArray()));
+    const std::pair<QString, QString> cases[] = {
+        {"  Rock: anni 70*?  ", "Rock anni 70"},
+        {"ROCK", "ROCK (3)"},
+        {"", "Collezione importata"},
+        {"???", "Collezione importata"},
+    };
+    for (const auto& [wanted, proposed] : cases) {
+        SCOPED_TRACE(wanted.toStdString());
+        EXPECT_EQ(nomeArchivioProposto(platform.programFolder, wanted, 255), proposed);
+    }
+    // Cut to what the photo file names of the archive leave room for.
+    const QString lungo = nomeArchivioProposto(platform.programFolder, QString(300, u'è'), 255);
+    EXPECT_TRUE(nomeArchivioEntra(lungo, 255));
+    EXPECT_FALSE(nomeArchivioEntra(lungo + u'è', 255));
 }
