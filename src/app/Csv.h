@@ -74,6 +74,8 @@ class Table {
     // A cell's text.
     QString text(int row, int column) const;
 
+    // The bytes of every cell together.
+    std::size_t textBytes() const { return m_text.size(); }
     std::size_t memoryUsed() const;
 
   private:

@@ -116,13 +116,26 @@ QString tagliaA(QString s, qsizetype n)
 
 } // namespace
 
-QString suUnaRiga(QStringView text)
+namespace {
+
+bool isOneLine(QStringView text)
 {
-    const bool plain = std::none_of(text.begin(), text.end(), [](QChar c) {
+    return std::none_of(text.begin(), text.end(), [](QChar c) {
         const char16_t u = c.unicode();
         return u < 32 || isLineBreak(u);
     });
-    if (plain)
+}
+
+} // namespace
+
+QString suUnaRiga(const QString& text)
+{
+    return isOneLine(text) ? text : suUnaRiga(QStringView(text));
+}
+
+QString suUnaRiga(QStringView text)
+{
+    if (isOneLine(text))
         return text.toString();
     QString out;
     out.reserve(text.size() + 8);

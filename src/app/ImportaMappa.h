@@ -61,6 +61,8 @@ std::vector<Campo> campiUsati(const Mappa& mappa);
 // Every field of a card is one line: a line break (with the blanks around it) becomes
 // " / ", any other control character a blank.
 QString suUnaRiga(QStringView text);
+// The same, sharing the text when it is one line already.
+QString suUnaRiga(const QString& text);
 // "Nirvana (2)" -> "Nirvana": the number Discogs adds to tell apart artists or labels
 // of the same name, also within "A (2), B (3)" or "A (2) & B".
 QString senzaNumeroDiscogs(QStringView name);

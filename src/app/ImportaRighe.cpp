@@ -42,22 +42,49 @@ void Righe::aggiungi(int line, const Riga& riga)
 {
     Info info{static_cast<std::uint32_t>(m_pool.size()), line, riga.accorciati, 0, -1, 0};
     for (int i = 0; i < kCampiTesto; ++i) {
+        const std::size_t lengthAt = m_pool.size();
+        m_pool.push_back('\0');
         const QString& testo = riga.testi[static_cast<std::size_t>(i)];
+        if (testo.isEmpty())
+            continue;
+        // As putting the text into its field does it, straight into the buffer: trimmed,
+        // each character one byte ('?' where the code page has none), cut to capacity.
         const int cap = kCampi[static_cast<std::size_t>(i)].capacity;
-        QByteArray bytes;
-        if (!testo.isEmpty()) {
-            // As putting the text into its field does it.
-            const QString trimmed = trimControls(testo);
-            bytes = cp1252::encode(trimmed);
-            if (bytes.size() > cap) {
-                bytes.truncate(cap);
-                info.tagliati |= 1u << i;
+        QStringView t(testo);
+        while (!t.isEmpty() && t.front().unicode() <= 32)
+            t = t.sliced(1);
+        while (!t.isEmpty() && t.back().unicode() <= 32)
+            t.chop(1);
+        // Room for every character, given back below once the bytes are counted.
+        const std::size_t room = static_cast<std::size_t>(std::min<qsizetype>(t.size(), cap));
+        m_pool.resize(lengthAt + 1 + room);
+        char* out = m_pool.data() + lengthAt + 1;
+        int length = 0;
+        bool unrepresentable = false;
+        for (qsizetype k = 0; k < t.size(); ++k) {
+            char16_t ch = t[k].unicode();
+            if (QChar::isHighSurrogate(ch) && k + 1 < t.size() && QChar::isLowSurrogate(t[k + 1].unicode())) {
+                ++k;
+                ch = u'\xFFFF';
             }
-            if (cp1252::firstUnencodable(trimmed) >= 0)
-                info.nonRappresentabili |= 1u << i;
+            const unsigned char byte = ch < 0x80 ? static_cast<unsigned char>(ch)
+                                                 : cp1252::fromUnicode(QChar::isSurrogate(ch) ? u'\xFFFF' : ch);
+            if (byte == '?' && ch != u'?')
+                unrepresentable = true;
+            if (length == cap) {
+                info.tagliati |= 1u << i;
+                // What is cut away is not stored; a character there that the code page
+                // cannot hold is still worth knowing about.
+                if (unrepresentable)
+                    break;
+                continue;
+            }
+            out[length++] = static_cast<char>(byte);
         }
-        m_pool.push_back(static_cast<char>(static_cast<unsigned char>(bytes.size())));
-        m_pool.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        m_pool.resize(lengthAt + 1 + static_cast<std::size_t>(length));
+        m_pool[lengthAt] = static_cast<char>(static_cast<unsigned char>(length));
+        if (unrepresentable)
+            info.nonRappresentabili |= 1u << i;
     }
     if (info.tagliati)
         info.segni |= Tagliata;
@@ -145,6 +172,7 @@ void Righe::completa()
 {
     std::unordered_map<std::string, int>().swap(m_prime);
     m_righe.shrink_to_fit();
+    m_pool.shrink_to_fit();
 }
 
 std::size_t Righe::memoryUsed() const
@@ -157,8 +185,9 @@ Righe costruisciRighe(const csv::Table& table, const Mappa& mappa)
     Righe righe;
     const int first = primaRiga(mappa);
     const int rows = std::max(0, table.rows() - first);
-    // A Discogs row holds about 120 bytes of text.
-    righe.reserve(rows, 128);
+    // The cells' bytes, and some for what the mapping adds (the value, the words of the
+    // state of preservation, the release number).
+    righe.reserve(rows, table.textBytes() / static_cast<std::size_t>(std::max(1, table.rows())) + 40);
     for (int r = first; r < table.rows(); ++r)
         righe.aggiungi(table.line(r), mappaRiga(table, mappa, r));
     righe.completa();
