@@ -65,6 +65,11 @@ QString message(const Error& error)
                               "scelto il file giusto.")
             .arg(QLocale(QLocale::Italian).toString(kMaxRows))
             .arg(error.line());
+    case Error::Kind::TooManyColumns:
+        return QStringLiteral("Attenzione: la riga %1 del file contiene più di %2 colonne, troppe per le schede di un "
+                              "archivio di dischi in vinile.\r\n\r\nControllare di aver scelto il file giusto.")
+            .arg(error.line())
+            .arg(kMaxColumns);
     case Error::Kind::ColumnCount:
         return QStringLiteral("Attenzione: la riga %1 del file contiene %2, mentre la prima riga ne contiene %3.")
                    .arg(error.line())
@@ -258,6 +263,8 @@ Table parse(const QByteArray& bytes)
                 pos = e;
             }
             t.m_cellEnd.push_back(static_cast<std::uint32_t>(t.m_text.size()));
+            if (t.m_cellEnd.size() - firstCell > static_cast<std::size_t>(kMaxColumns))
+                throw Error(Error::Kind::TooManyColumns, recordLine);
             if (pos < n && b[pos] == sep) {
                 ++pos;
                 continue;

@@ -20,6 +20,8 @@ inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 // More rows than any collection has: a file of that many short lines is refused rather
 // than turned into millions of cards.
 inline constexpr int kMaxRows = 1000000;
+// Far more columns than the fields of a card: a row with more is no record of a collection.
+inline constexpr int kMaxColumns = 256;
 
 enum class Encoding { Utf8, Windows1252 };
 
@@ -37,6 +39,7 @@ class Error : public std::runtime_error {
         TextAfterQuote, // a closing quote followed by more text in the same cell
         ColumnCount,    // a row with more or fewer cells than the first
         TooManyRows,    // more than kMaxRows rows
+        TooManyColumns, // a row of more than kMaxColumns cells
     };
     Error(Kind kind, int line = 0, int cells = 0, int expected = 0);
 

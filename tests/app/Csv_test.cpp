@@ -147,6 +147,8 @@ TEST(Csv, MalformedFilesNameTheLine)
          "la riga 3 del file contiene 2 colonne, mentre la prima riga ne contiene 3"},
         {"one cell", QByteArray("a;b;c\n1;2;3\n\n4\n"), Kind::ColumnCount, 4, "contiene 1 colonna,"},
         {"more cells with text", QByteArray("a,b\n1,2,tre\n"), Kind::ColumnCount, 2, "la riga 2 del file contiene 3"},
+        {"hundreds of columns", QByteArray("a,b\n") + QByteArray(300, ','), Kind::TooManyColumns, 2,
+         "la riga 2 del file contiene più di 256 colonne"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
