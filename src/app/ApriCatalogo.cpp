@@ -6,6 +6,7 @@
 #include "app/Groovarium.h"
 #include "app/Guida.h"
 #include "app/GuidaTopics.h"
+#include "app/ImportaCatalogo.h"
 #include "editor/Cartoline.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
@@ -82,12 +83,19 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
         new TImageButton(QStringLiteral("btnApri"), picture(QStringLiteral("app/btn_apri"), QSize(260, 56)), panel);
     btnApri->move(418, 610);
     btnApri->setHint(QStringLiteral("Apri archivio"));
+    btnImporta = new TImageButton(QStringLiteral("btnImporta"),
+                                  picture(QStringLiteral("app/btn_importa"), QSize(260, 56)), panel);
+    btnImporta->move(136, 610);
+    btnImporta->setHint(QStringLiteral("Importa una collezione da un file CSV"));
+    btnImporta->setToolTip(QStringLiteral("Crea un nuovo archivio dalla collezione esportata da Discogs o da un "
+                                          "file CSV"));
     btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
                                   picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
     btnAnnulla->move(700, 610);
     btnAnnulla->setHint(QStringLiteral("Annulla"));
 
     connect(btnApri, &TImageButton::clicked, this, &TfrmApriCatalogo::btnApriClick);
+    connect(btnImporta, &TImageButton::clicked, this, &TfrmApriCatalogo::btnImportaClick);
     connect(btnElimina, &TImageButton::clicked, this, &TfrmApriCatalogo::btnEliminaClick);
     connect(btnAnnulla, &TImageButton::clicked, this, &TfrmApriCatalogo::btnAnnullaClick);
     connect(imgGuida, &TImageButton::clicked, this, &TfrmApriCatalogo::imgGuidaClick);
@@ -134,6 +142,20 @@ void TfrmApriCatalogo::btnApriClick()
     lblFile->setText(trimControls(m_app.platform().programFolder + rigaSelezionata()));
     lblMemory->setText(kModoCartoline);
     close();
+}
+
+void TfrmApriCatalogo::btnImportaClick()
+{
+    const QString creato = importaCollezione(*this, m_app.platform());
+    if (creato.isEmpty())
+        return;
+    lblMemory->setText(kModoAvvio);
+    CaricaElenco();
+    const QList<QListWidgetItem*> found = lstFiles->findItems(creato + QStringLiteral(".vin"), Qt::MatchExactly);
+    if (!found.isEmpty()) {
+        lstFiles->setCurrentItem(found.front());
+        lstFiles->scrollToItem(found.front());
+    }
 }
 
 void TfrmApriCatalogo::btnEliminaClick()

@@ -16,6 +16,7 @@ class TfrmApriCatalogo : public TForm {
     QListWidget* lstFiles = nullptr;
     QLabel* lblCreati = nullptr;
     TImageButton* btnApri = nullptr;
+    TImageButton* btnImporta = nullptr;
     TImageButton* btnElimina = nullptr;
     TImageButton* btnAnnulla = nullptr;
     TImageButton* imgGuida = nullptr;
@@ -23,6 +24,9 @@ class TfrmApriCatalogo : public TForm {
     QLabel* lblMemory = nullptr;
 
     void btnApriClick();
+    // Imports a CSV file (a Discogs collection, a spreadsheet) as a new archive, which is
+    // then selected in the list.
+    void btnImportaClick();
     void btnEliminaClick();
     void btnAnnullaClick();
     void imgGuidaClick();

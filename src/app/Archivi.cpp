@@ -139,3 +139,30 @@ bool nomeArchivioUsato(const QString& programFolder, const QString& nome)
         return nomeArchivio(riga).compare(nome, Qt::CaseInsensitive) == 0;
     });
 }
+
+namespace {
+
+// `base` followed by `suffix`, with `base` shortened until the name fits.
+QString conSuffisso(QString base, const QString& suffix, int maxBytes)
+{
+    constexpr int kMaxChars = 250;
+    while (!base.isEmpty() &&
+           (base.size() + suffix.size() > kMaxChars || !nomeArchivioEntra(base + suffix, maxBytes))) {
+        base.chop(base.size() >= 2 && base.back().isLowSurrogate() ? 2 : 1);
+        base = trimControls(base);
+    }
+    return base + suffix;
+}
+
+} // namespace
+
+QString nomeArchivioProposto(const QString& programFolder, const QString& wanted, int maxBytes)
+{
+    QString base = conSuffisso(trimControls(filtraNomeArchivio(wanted)), QString(), maxBytes);
+    if (base.isEmpty())
+        base = QStringLiteral("Collezione importata");
+    QString nome = base;
+    for (int n = 2; nomeArchivioUsato(programFolder, nome); ++n)
+        nome = conSuffisso(base, QStringLiteral(" (%1)").arg(n), maxBytes);
+    return nome;
+}

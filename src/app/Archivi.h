@@ -53,3 +53,8 @@ QString nomeArchivio(const QString& riga);
 // heading and one set of photo files, and merge when the folder is copied to a disk
 // that ignores case.
 bool nomeArchivioUsato(const QString& programFolder, const QString& nome);
+
+// A free archive name made from `wanted` (a file's name, say): the refused characters
+// left out, cut to what the file system takes, and " (2)", " (3)"... added while an
+// archive has it; "Collezione importata" when nothing of it is left.
+QString nomeArchivioProposto(const QString& programFolder, const QString& wanted, int maxBytes);

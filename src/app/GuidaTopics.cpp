@@ -158,9 +158,39 @@ const GuidaTopic& guidaEsportazione()
     return topic;
 }
 
+const GuidaTopic& guidaImportazione()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Importazione di una collezione da file CSV"),
+        {
+            QStringLiteral("Chi tiene già la propria collezione su Discogs o in un foglio di calcolo può portarla in "
+                           "Groovarium Pro senza riscriverla: nella finestra \"Apri archivio esistente\" il "
+                           "pulsante \"Importa...\" legge un file CSV e crea un nuovo archivio con una scheda per "
+                           "ogni riga del file."),
+            QStringLiteral("Il file che Discogs produce esportando la collezione viene riconosciuto da solo e ogni "
+                           "colonna finisce nel campo giusto: le condizioni del disco e della copertina diventano lo "
+                           "stato di conservazione, ad esempio \"Disco VG+ / Copertina NM\", e il numero della "
+                           "pubblicazione su Discogs si aggiunge in fondo alle note."),
+            QStringLiteral("Da un foglio di calcolo si salva il file in formato CSV, con la virgola o il punto e "
+                           "virgola come separatore. Nell'anteprima si sceglie per ogni colonna del file il campo "
+                           "della scheda che la riceve, oppure nessun campo; se la prima riga contiene i nomi delle "
+                           "colonne, non diventa una scheda."),
+            QStringLiteral("L'anteprima mostra ogni riga come verrà salvata ed evidenzia le righe con testi più lunghi "
+                           "del campo, che vengono tagliati, quelle con caratteri che l'archivio non può contenere, "
+                           "salvati come punto interrogativo, e quelle che ripetono un disco già presente nel file. "
+                           "Con le apposite caselle queste righe si possono escludere dall'importazione."),
+            QStringLiteral("Si scrive il nome del nuovo archivio e si preme \"Crea archivio\": l'archivio compare "
+                           "nell'elenco solo quando tutte le schede sono state scritte. Se l'importazione viene "
+                           "interrotta o non riesce, non resta nessun archivio a metà."),
+            QStringLiteral("Le schede importate non sono in vendita, hanno il valore stimato \"0,00\" quando il file "
+                           "non ne indica uno e non hanno fotografie: si completano poi aprendo l'archivio."),
+        }};
+    return topic;
+}
+
 std::vector<const GuidaTopic*> guidaArgomenti()
 {
-    return {&guidaAvvio(), &guidaArchivi(), &guidaCartoline(), &guidaEsportazione()};
+    return {&guidaAvvio(), &guidaArchivi(), &guidaImportazione(), &guidaCartoline(), &guidaEsportazione()};
 }
 
 QString testoGuida(const GuidaTopic& topic)

@@ -4,12 +4,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 void allowLargePhotos()
@@ -136,6 +138,27 @@ QString path(const QString& programFolder, const QString& archiveName, const QSt
 qsizetype longestFileNameBytes(const QString& archiveName)
 {
     return QFile::encodeName(fileName(archiveName, QStringLiteral("9999999999"), Lato::Copertina)).size();
+}
+
+bool hasPhotos(const QString& programFolder, const QString& archiveName)
+{
+    const QString name = trimControls(archiveName);
+    const QString jpg = QStringLiteral(".jpg");
+    QDirIterator it(folder(programFolder), QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        const QString file = it.fileName();
+        for (const Lato lato : {Lato::Copertina, Lato::Disco}) {
+            const QString prefix = fileName(name, QString(), lato).chopped(jpg.size());
+            if (!file.startsWith(prefix) || !file.endsWith(jpg) || file.size() <= prefix.size() + jpg.size())
+                continue;
+            const QStringView position =
+                QStringView(file).sliced(prefix.size(), file.size() - prefix.size() - jpg.size());
+            if (std::all_of(position.begin(), position.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool ensureFolder(const QString& programFolder)

@@ -64,6 +64,10 @@ QString path(const QString& programFolder, const QString& archiveName, const QSt
 // archive of this name can have: a position of ten digits.
 qsizetype longestFileNameBytes(const QString& archiveName);
 
+// Whether the folder holds a photo of any card of an archive of this name: left behind
+// by a deleted archive of the same name, it would show on the new archive's cards.
+bool hasPhotos(const QString& programFolder, const QString& archiveName);
+
 // Creates the folder when missing; false when it cannot.
 bool ensureFolder(const QString& programFolder);
 

@@ -4,6 +4,7 @@
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
 #include "app/Guida.h"
+#include "app/ImportaCatalogo.h"
 #include "app/Info.h"
 #include "app/Password.h"
 #include "app/Splash.h"
@@ -50,6 +51,8 @@ TEST_F(AccessibilitaTest, EveryPictureButtonHasANameAndThePressAction)
     expectEveryPictureButtonReachable(*std::make_unique<TfrmInfo>(&owner, platform));
     expectEveryPictureButtonReachable(*std::make_unique<TfrmSplash>(&owner, platform));
     expectEveryPictureButtonReachable(*std::make_unique<TfrmGuida>(&owner, platform));
+    expectEveryPictureButtonReachable(*std::make_unique<TfrmImportaCatalogo>(
+        owner, platform, csv::parse("Titolo,Artista\nNevermind,Nirvana\n"), pathOf("dischi.csv")));
 }
 
 // The names a collector hears: what each button does, the editor's from their hints.
@@ -64,7 +67,10 @@ TEST_F(AccessibilitaTest, ButtonsAreNamedAfterWhatTheyDo)
           {"imgEsci", "Esci dal programma"}}},
         {&app->frmCreaCatalogo(), {{"btnApplica", "Applica e chiudi"}, {"btnAnnulla", "Annulla"}}},
         {&app->frmApriCatalogo(),
-         {{"btnApri", "Apri archivio"}, {"btnAnnulla", "Annulla"}, {"btnElimina", "Elimina l'archivio selezionato"}}},
+         {{"btnApri", "Apri archivio"},
+          {"btnAnnulla", "Annulla"},
+          {"btnElimina", "Elimina l'archivio selezionato"},
+          {"btnImporta", "Importa una collezione da un file CSV"}}},
     };
     for (const auto& [window, names] : windows)
         for (const auto& [name, spoken] : names) {

@@ -158,3 +158,20 @@ TEST_F(FotoStoreTest, FailuresReportFalseAndKeepWhatWasWritten)
     EXPECT_TRUE(QFileInfo(store(QStringLiteral("Jazz_Foto_A_2.jpg"))).isFile());
     EXPECT_FALSE(saveFotoFile(pathOf(QStringLiteral("vuota.jpg")), TFoto{}));
 }
+
+// Photos left by a deleted archive are found by its exact name, and by nothing else.
+TEST_F(FotoStoreTest, PhotosOfAnArchiveNameAreFound)
+{
+    EXPECT_FALSE(fotostore::hasPhotos(platform.programFolder, QStringLiteral("Rock")));
+    ASSERT_TRUE(fotostore::ensureFolder(platform.programFolder));
+    for (const char* name : {"Rock_Foto_B_17.jpg", "Jazz_Foto_A_x.jpg", "Blues_Foto_A_.jpg", "Soul_Foto_A_3.png"})
+        ASSERT_TRUE(writeFile(store(QString::fromLatin1(name)), "jpeg"));
+    const std::pair<const char*, bool> cases[] = {
+        {"Rock", true}, {" Rock ", true}, {"rock", false}, {"Roc", false}, {"Rock 2", false},
+        {"Jazz", false}, {"Blues", false}, {"Soul", false},
+    };
+    for (const auto& [name, found] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fotostore::hasPhotos(platform.programFolder, QString::fromLatin1(name)), found);
+    }
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "app/ImportaMappa.h"
+#include "storage/ArchivioNuovo.h"
+#include "storage/Scheda.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The rows of an import as they will be stored, with what the preview marks in them,
+// and the writing of the new archive. No widgets.
+namespace importa {
+
+// What marks a row. A set of marks is also what the user chose to leave out.
+enum Segno : std::uint8_t {
+    Tagliata = 1,           // a text longer than its field: cut to fit
+    NonRappresentabile = 2, // characters that Windows-1252 cannot hold: stored as '?'
+    Ripetuta = 4,           // same artist, title and catalogue code as an earlier row
+};
+
+struct Conteggi {
+    int righe = 0;
+    int tagliate = 0;
+    int nonRappresentabili = 0;
+    int ripetute = 0;
+};
+
+// Kept compact for a hundred thousand rows: the texts of a row's 21 fields as stored
+// (Windows-1252 bytes, each after one length byte) one after another in one buffer.
+class Righe {
+  public:
+    void reserve(int rows, std::size_t bytesPerRow);
+    // Adds a row that begins on line `line` of the file: every text as putting it into
+    // its field stores it (trimmed, Windows-1252, cut to the field's capacity), marked.
+    void aggiungi(int line, const Riga& riga);
+    // After the last row: frees what only the adding needs.
+    void completa();
+
+    int size() const { return static_cast<int>(m_righe.size()); }
+    int linea(int r) const { return info(r).linea; }
+    std::uint8_t segni(int r) const { return info(r).segni; }
+    // One bit per field (1 << field index): the fields cut, and those holding '?' for
+    // a character the code page cannot hold.
+    std::uint32_t campiTagliati(int r) const { return info(r).tagliati; }
+    std::uint32_t campiNonRappresentabili(int r) const { return info(r).nonRappresentabili; }
+    // The earlier row a repeated row repeats; -1 for the others.
+    int ripete(int r) const { return info(r).ripete; }
+
+    std::string_view bytes(int r, Campo campo) const;
+    QString testo(int r, Campo campo) const;
+    // The card of a row: its 21 fields, not for sale, no attachments.
+    void scheda(int r, TScheda& out) const;
+
+    static bool inclusa(std::uint8_t segni, std::uint8_t escludi) { return (segni & escludi) == 0; }
+    bool inclusa(int r, std::uint8_t escludi) const { return inclusa(segni(r), escludi); }
+    const Conteggi& conteggi() const { return m_conteggi; }
+    int daImportare(std::uint8_t escludi) const;
+
+    std::size_t memoryUsed() const;
+
+  private:
+    struct Info {
+        std::uint32_t inizio; // offset in m_pool
+        std::int32_t linea;
+        std::uint32_t tagliati;
+        std::uint32_t nonRappresentabili;
+        std::int32_t ripete;
+        std::uint8_t segni;
+    };
+    const Info& info(int r) const { return m_righe[static_cast<std::size_t>(r)]; }
+    // Artist, title and catalogue code, without blanks and in lower case.
+    std::string chiave(int r) const;
+
+    std::string m_pool;
+    std::vector<Info> m_righe;
+    std::unordered_map<std::string, int> m_prime;
+    Conteggi m_conteggi;
+};
+
+// Every card row of the table through the mapping.
+Righe costruisciRighe(const csv::Table& table, const Mappa& mappa);
+
+// Writing the rows that are not left out as a new archive.
+struct Scrittura {
+    QString path;
+    std::uint8_t escludi = 0;
+    // Called every few thousand cards and at the end with the cards written and the
+    // total; false stops the import.
+    std::function<bool(int, int)> avanzamento;
+    // Asked once the cards are on disk, just before the file takes its name: false when
+    // the name has been taken meanwhile in another case (the file system never lets
+    // the file replace one of the very same name).
+    std::function<bool()> nomeLibero;
+    TArchivioNuovo::Mode mode = TArchivioNuovo::Mode::Automatic;
+};
+
+enum class Esito { Scritto, Interrotto };
+
+// Writes the archive: all or nothing. Throws EArchivioEsistente when the name was taken
+// meanwhile, EArchivioAccess on any failure; nothing is left behind then, nor when the
+// import is stopped.
+Esito scriviArchivio(const Righe& righe, const Scrittura& scrittura);
+
+} // namespace importa
