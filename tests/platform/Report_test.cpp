@@ -4,8 +4,10 @@
 #include "support/PdfText.h"
 
 #include <QFontMetricsF>
+
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 
 using report::Band;
 
@@ -88,6 +90,60 @@ TEST_F(ReportTest, RowsAndGroupFootersRunOverPagesBetweenPageHeaderAndFooter)
             EXPECT_LE(lines[i].mm.bottom(), kBottom - 6 + 0.01) << lines[i].text.toStdString();
             printed << lines[i].text;
         }
+    }
+    EXPECT_EQ(printed, expected);
+}
+
+// A group header prints before the first row of each group and never stays alone at the
+// bottom of a page: when its first row does not fit below it, both go to the next page.
+TEST_F(ReportTest, GroupHeadersPrintBeforeTheirGroupOnTheSamePageAsItsFirstRow)
+{
+    // 10 + 27 rows of 9 + 6 = 259 mm of the 277: the next header (10) would still fit,
+    // the header and its row (19) would not.
+    const std::vector<int> firstRows = {0, 27, 30};
+    report::Report r(QStringLiteral("Gruppi"));
+    Band& head = r.addBand(Band::Kind::GroupHeader, QStringLiteral("Gruppo"), 10);
+    auto& nome = head.add<report::Text>(QStringLiteral("txtGruppo"), QRectF(0, 1, 190, 8), arial());
+    head.beforePrint = [&](Band&, const report::PrintContext& c) {
+        nome.setText(QStringLiteral("Gruppo da riga %1").arg(c.row));
+    };
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 9);
+    rows.rows = 33;
+    rows.startsGroup = [&](int row) { return std::find(firstRows.begin(), firstRows.end(), row) != firstRows.end(); };
+    rows.endsGroup = [&](int row) { return row == 26 || row == 29 || row == 32; };
+    auto& riga = rows.add<report::Text>(QStringLiteral("txtRiga"), QRectF(0, 1, 190, 7), arial());
+    rows.beforePrint = [&riga](Band&, const report::PrintContext& c) {
+        riga.setText(QStringLiteral("Riga %1").arg(c.row));
+    };
+    Band& foot = r.addBand(Band::Kind::GroupFooter, QStringLiteral("Totale"), 6);
+    auto& totale = foot.add<report::Text>(QStringLiteral("txtTotale"), QRectF(0, 0, 190, 6), arial());
+    foot.beforePrint = [&](Band&, const report::PrintContext& c) {
+        totale.setText(QStringLiteral("Fine a riga %1").arg(c.row));
+    };
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+
+    PdfText text;
+    ASSERT_TRUE(text.load(pdf(r)));
+    const auto first = text.lines(0);
+    const auto second = text.lines(1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(first.front().text, QStringLiteral("Gruppo da riga 0"));
+    EXPECT_EQ(first.back().text, QStringLiteral("Fine a riga 26"));
+    EXPECT_EQ(second.front().text, QStringLiteral("Gruppo da riga 27"));
+    EXPECT_NEAR(second.front().mm.top(), 10 + 1, 0.5);
+    QStringList printed;
+    for (const auto* page : {&first, &second})
+        for (const PdfLine& l : *page)
+            printed << l.text;
+    QStringList expected;
+    for (int row = 0; row < 33; ++row) {
+        if (row == 0 || row == 27 || row == 30)
+            expected << QStringLiteral("Gruppo da riga %1").arg(row);
+        expected << QStringLiteral("Riga %1").arg(row);
+        if (row == 26 || row == 29 || row == 32)
+            expected << QStringLiteral("Fine a riga %1").arg(row);
     }
     EXPECT_EQ(printed, expected);
 }
