@@ -4,9 +4,9 @@
 #include "support/PdfText.h"
 
 #include <QFontMetricsF>
-
 #include <QPainter>
 #include <QPrinter>
+
 #include <algorithm>
 
 using report::Band;
