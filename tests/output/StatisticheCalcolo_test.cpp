@@ -102,10 +102,14 @@ TEST(StatisticheDecennio, FourDigitYearsGiveTheirDecade)
         std::string_view anno;
         QString nome;
     } cases[] = {
-        {"1975", QStringLiteral("1970–1979")}, {" 1980", QStringLiteral("1980–1989")},
-        {"2009", QStringLiteral("2000–2009")}, {"", kSenzaAnno},
-        {"  ", kSenzaAnno},                    {"75", kAnnoNonLeggibile},
-        {"197?", kAnnoNonLeggibile},           {"0975", kAnnoNonLeggibile},
+        {"1975", QStringLiteral("1970–1979")},
+        {" 1980", QStringLiteral("1980–1989")},
+        {"2009", QStringLiteral("2000–2009")},
+        {"", kSenzaAnno},
+        {"  ", kSenzaAnno},
+        {"75", kAnnoNonLeggibile},
+        {"197?", kAnnoNonLeggibile},
+        {"0975", kAnnoNonLeggibile},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.anno));
@@ -140,18 +144,49 @@ TEST_F(StatisticheArchivio, TotalsOfATableOfSmallArchives)
          {card({{Campo::Titolo, "A"}, {Campo::Valore, "0,00"}}),
           card({{Campo::Titolo, "B"}, {Campo::Valore, "12,35"}, {Campo::InVendita, "Sì"}}),
           card({{Campo::Titolo, "C"}, {Campo::Valore, "100,00"}, {Campo::InVendita, "No"}})},
-         3, 3, 11235, 3745, 10000, 3, 1, 1235, 0},
+         3,
+         3,
+         11235,
+         3745,
+         10000,
+         3,
+         1,
+         1235,
+         0},
         {"unreadable value is not 0",
-         {cardWithRawValue("Buono", "12,50"), cardWithRawValue("Strano", "dodici"),
-          cardWithRawValue("Vuoto", "")},
-         3, 1, 1250, 1250, 1250, 1, 0, 0, 2},
+         {cardWithRawValue("Buono", "12,50"), cardWithRawValue("Strano", "dodici"), cardWithRawValue("Vuoto", "")},
+         3,
+         1,
+         1250,
+         1250,
+         1250,
+         1,
+         0,
+         0,
+         2},
         {"equal highest values: the first",
          {card({{Campo::Titolo, "A"}, {Campo::Valore, "5,00"}}), card({{Campo::Titolo, "B"}, {Campo::Valore, "9,00"}}),
           card({{Campo::Titolo, "C"}, {Campo::Valore, "9,00"}})},
-         3, 3, 2300, 767, 900, 2, 0, 0, 0},
+         3,
+         3,
+         2300,
+         767,
+         900,
+         2,
+         0,
+         0,
+         0},
         {"unsaleable for sale: counted, value not read",
          {card({{Campo::Titolo, "A"}, {Campo::Valore, "boh"}, {Campo::InVendita, "Sì"}})},
-         1, 0, 0, 0, 0, 0, 1, 0, 1},
+         1,
+         0,
+         0,
+         0,
+         0,
+         0,
+         1,
+         0,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caso);
@@ -220,8 +255,7 @@ TEST_F(StatisticheArchivio, GroupsByGenreDecadeRarityAndState)
     EXPECT_TRUE(s.generi.back().speciale);
     EXPECT_TRUE(s.generi.back().valore == 99900);
 
-    EXPECT_EQ(names(s.decenni),
-              (QStringList{"1950–1959", "1970–1979", "1980–1989", kSenzaAnno, kAnnoNonLeggibile}));
+    EXPECT_EQ(names(s.decenni), (QStringList{"1950–1959", "1970–1979", "1980–1989", kSenzaAnno, kAnnoNonLeggibile}));
     EXPECT_EQ(group(s.decenni, QStringLiteral("1970–1979"))->schede, 3);
 
     EXPECT_EQ(names(s.rarita), (QStringList{"Comune", "Rara", kSenzaRarita}));
