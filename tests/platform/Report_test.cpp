@@ -1,13 +1,16 @@
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
+#include "platform/ReportPageView.h"
 #include "support/Fixture.h"
 #include "support/PdfText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
 
 #include <algorithm>
+#include <set>
 
 using report::Band;
 
@@ -146,6 +149,62 @@ TEST_F(ReportTest, GroupHeadersPrintBeforeTheirGroupOnTheSamePageAsItsFirstRow)
             expected << QStringLiteral("Fine a riga %1").arg(row);
     }
     EXPECT_EQ(printed, expected);
+}
+
+// The preview's page view draws a page only when it comes into view, holds a few drawn
+// pages whatever the length of the report, and keeps the page in the middle of the view
+// when it zooms.
+TEST_F(ReportTest, PageViewDrawsOnlyThePagesInView)
+{
+    report::Report r(QStringLiteral("Lungo"));
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 20);
+    rows.rows = 3000;
+    rows.add<report::Box>(QStringLiteral("shpBanda"), QRectF(0, 0, 190, 6), Qt::black, QColor());
+    auto& riga = rows.add<report::Text>(QStringLiteral("txtRiga"), QRectF(0, 8, 190, 7), arial());
+    std::set<int> painted;
+    rows.beforePrint = [&](Band&, const report::PrintContext& c) {
+        painted.insert(c.page);
+        riga.setText(QStringLiteral("Riga %1").arg(c.row));
+    };
+    r.prepare();
+    ASSERT_GT(r.pageCount(), 200);
+
+    TReportPageView view(r);
+    view.resize(900, 700);
+    view.show();
+    const QImage shown = view.viewport()->grab().toImage();
+    EXPECT_EQ(view.pageCount(), r.pageCount());
+    EXPECT_EQ(painted, (std::set<int>{1}));
+    // The first row's black band where the page puts it: 10 mm margins, 16 pixels of grey.
+    const double perMm = view.logicalDpiY() / 25.4;
+    const int pageWidth = qRound(210 * perMm);
+    const int left = std::max(16, (view.viewport()->width() - pageWidth) / 2);
+    EXPECT_EQ(QColor(shown.pixel(left + qRound(105 * perMm), 16 + qRound(13 * perMm))), QColor(Qt::black));
+    EXPECT_EQ(QColor(shown.pixel(left + qRound(105 * perMm), 16 + qRound(17 * perMm))), QColor(Qt::white));
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.viewport()->grab();
+    EXPECT_TRUE(painted.count(r.pageCount()));
+    EXPECT_LE(painted.size(), 3u);
+    EXPECT_EQ(view.currentPage(), r.pageCount() - 1);
+    for (int page = 0; page < r.pageCount(); page += 5) {
+        view.verticalScrollBar()->setValue(page * (view.verticalScrollBar()->maximum() / r.pageCount()));
+        view.viewport()->grab();
+    }
+    EXPECT_GT(painted.size(), 40u);
+    const qint64 pageBytes = qint64(pageWidth) * qRound(297 * perMm) * 4;
+    EXPECT_LE(view.drawnPages() * pageBytes, TReportPageView::kKeptBytes);
+    EXPECT_GE(view.drawnPages(), 2);
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    const int middle = view.currentPage();
+    view.zoomIn();
+    EXPECT_GT(view.zoomFactor(), 1);
+    EXPECT_EQ(view.currentPage(), middle);
+    view.setZoomFactor(0.5);
+    EXPECT_EQ(view.currentPage(), middle);
+    view.setZoomFactor(100);
+    EXPECT_EQ(view.zoomFactor(), TReportPageView::kMaxZoom);
 }
 
 // Texts print literally and on one line: brackets and markup are text, and what does
