@@ -1,9 +1,45 @@
 #include "output/InventarioMiniature.h"
 
-#include "output/SlideshowPasso.h"
 #include "storage/FotoStore.h"
 
+#include <QImageReader>
 #include <QtConcurrent>
+
+#include <cmath>
+
+QImage decodeMiniatura(const QString& path, QSize box)
+{
+    if (box.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    // The decoder reduces the picture as stored, before turning it upright.
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        box.transpose();
+    if (stored.isValid()) {
+        const QSize fitted = stored.scaled(box, Qt::KeepAspectRatio).boundedTo(stored);
+        QSize wanted = fitted;
+        if (isJpegFormat(reader.format())) {
+            for (const int d : {8, 4, 2}) {
+                const QSize reduced(static_cast<int>(std::ceil(stored.width() / double(d))),
+                                    static_cast<int>(std::ceil(stored.height() / double(d))));
+                if (reduced.width() <= fitted.width() && reduced.height() <= fitted.height() &&
+                    3 * reduced.width() >= 2 * fitted.width() && 3 * reduced.height() >= 2 * fitted.height()) {
+                    wanted = reduced;
+                    break;
+                }
+            }
+        }
+        if (wanted != stored)
+            reader.setScaledSize(wanted);
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    // The format the page takes without converting.
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+}
 
 MiniatureInventario::MiniatureInventario(std::function<QString(int)> percorso, int righe, QSize dimensione,
                                          int anticipo)
@@ -23,7 +59,7 @@ void MiniatureInventario::avvia(int riga)
 {
     if (m_lavori.count(riga))
         return;
-    m_lavori.emplace(riga, QtConcurrent::run(&m_pool, &slideshow::decodeCover, m_percorso(riga), m_dimensione));
+    m_lavori.emplace(riga, QtConcurrent::run(&m_pool, &decodeMiniatura, m_percorso(riga), m_dimensione));
 }
 
 QImage MiniatureInventario::miniatura(int riga)

@@ -227,19 +227,39 @@ TEST_F(InventarioTest, ThumbnailsPrintAtTheirPrintedSize)
     const auto w = window(5);
     ASSERT_TRUE(w->chkMiniature->isChecked());
     const QString pdf = salvaPdf(*w);
-    const std::vector<QSize> sizes = pdfImageSizes(pdf);
-    const QSize box = dimensioneMiniatura();
-    EXPECT_EQ(box, QSize(153, 153));
-    ASSERT_EQ(sizes.size(), 3u);
-    int square = 0;
-    for (const QSize& s : sizes) {
-        EXPECT_TRUE(s == box || s == QSize(153, 102)) << s.width() << "x" << s.height();
-        square += s == box;
-    }
-    EXPECT_EQ(square, 2);
+    // The box is 13 mm at 300 dpi. A cover of 600 pixels comes from its decoder at a
+    // quarter, 150 pixels (293 dpi on paper); the 3000 x 2000 photo is fitted into the box.
+    EXPECT_EQ(dimensioneMiniatura(), QSize(153, 153));
+    std::vector<QSize> sizes = pdfImageSizes(pdf);
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.height() < b.height(); });
+    EXPECT_EQ(sizes, (std::vector<QSize>{QSize(153, 102), QSize(150, 150), QSize(150, 150)}));
     PdfText text;
     ASSERT_TRUE(text.load(pdf));
     EXPECT_EQ(text.allText().count(QStringLiteral("senza foto")), 2);
+}
+
+// The decoder's own reductions are used when they give at least two thirds of the box,
+// 200 dpi on paper; otherwise the picture is fitted exactly; never enlarged.
+TEST_F(InventarioTest, ThumbnailsUseTheDecodersReductions)
+{
+    const QSize box(153, 153);
+    const struct {
+        QSize stored;
+        const char* format;
+        QSize decoded;
+    } cases[] = {
+        {{1000, 1000}, "JPEG", {125, 125}}, {{600, 600}, "JPEG", {150, 150}}, {{4000, 3000}, "JPEG", {153, 114}},
+        {{250, 250}, "JPEG", {125, 125}},   {{200, 200}, "JPEG", {153, 153}}, {{100, 60}, "JPEG", {100, 60}},
+        {{1000, 1000}, "PNG", {153, 153}},  {{120, 600}, "JPEG", {30, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2 %3").arg(c.stored.width()).arg(c.stored.height()).arg(c.format).toStdString());
+        const QString path = pathOf(QStringLiteral("foto.") + QString::fromLatin1(c.format).toLower());
+        ASSERT_TRUE(collezione::copertina(1, c.stored).save(path, c.format));
+        EXPECT_EQ(decodeMiniatura(path, box).size(), c.decoded);
+    }
+    EXPECT_TRUE(decodeMiniatura(pathOf(QStringLiteral("manca.jpg")), box).isNull());
 }
 
 // Archives above the threshold propose the inventory without thumbnails.
