@@ -4,6 +4,7 @@
 #include "support/Fixture.h"
 #include "support/PdfText.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -347,6 +348,41 @@ TEST_F(ReportTest, PrintingHonoursPageRangeCopiesAndCollation)
 }
 
 // A PDF that cannot be written is a failure, not a success with nothing on disk.
+// A long printing tells its progress after each page sent, copies included; stopped
+// half-way, it sends no more pages and leaves no PDF file behind.
+TEST_F(ReportTest, PrintingTellsItsProgressAndCanBeStopped)
+{
+    report::Report r(QStringLiteral("Pagine"));
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 270);
+    rows.rows = 5;
+    int painted = 0;
+    rows.beforePrint = [&painted](Band&, const report::PrintContext&) { ++painted; };
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 5);
+
+    std::vector<std::pair<int, int>> told;
+    const QString whole = pathOf(QStringLiteral("intero.pdf"));
+    ASSERT_TRUE(report::writePdf(r, whole, [&told](int sent, int total) {
+        told.emplace_back(sent, total);
+        return true;
+    }));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+    PdfText text;
+    ASSERT_TRUE(text.load(whole));
+    EXPECT_EQ(text.pageCount, 5);
+
+    painted = 0;
+    const QString stopped = pathOf(QStringLiteral("fermato.pdf"));
+    EXPECT_FALSE(report::writePdf(r, stopped, [](int sent, int) { return sent < 2; }));
+    EXPECT_EQ(painted, 2);
+    EXPECT_FALSE(QFile::exists(stopped));
+
+    // Through the print dialog, stopping is a cancel, not a failure.
+    dialogs.expectPrint(pathOf(QStringLiteral("dialogo.pdf")));
+    EXPECT_EQ(report::printWithDialog(r, dialogs, nullptr, [](int, int) { return false; }), report::Outcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("dialogo.pdf"))));
+}
+
 TEST_F(ReportTest, UnwritablePdfFails)
 {
     report::Report r(QStringLiteral("Vuoto"));
