@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include <exception>
@@ -171,10 +172,27 @@ void TfrmStampaInventario::esegui(Uscita uscita)
         return;
     }
 
+    // Thousands of thumbnails take a while: the pages done show, and the user may stop.
+    QProgressDialog avanzamento(QStringLiteral("Preparazione dell'inventario…"), QStringLiteral("Interrompi"), 0,
+                                report->pageCount(), this);
+    avanzamento.setObjectName(QStringLiteral("dlgAvanzamento"));
+    avanzamento.setWindowTitle(QStringLiteral(" Stampa inventario"));
+    avanzamento.setWindowModality(Qt::WindowModal);
+    avanzamento.setMinimumDuration(800);
+    avanzamento.setAutoReset(false);
+    bool interrotto = false;
+    const report::Progress progresso = [&](int pagina, int pagine) {
+        avanzamento.setMaximum(pagine);
+        avanzamento.setLabelText(QStringLiteral("Pagina %1 di %2 dell'inventario").arg(pagina).arg(pagine));
+        avanzamento.setValue(pagina);
+        interrotto = avanzamento.wasCanceled();
+        return !interrotto;
+    };
     try {
         switch (uscita) {
         case Uscita::Stampa:
-            if (report::printWithDialog(*report, dialogs, this) == report::Outcome::Failed)
+            // Cancelled, in the print dialog or while printing: nothing more is said.
+            if (report::printWithDialog(*report, dialogs, this, progresso) == report::Outcome::Failed)
                 dialogs.warning(this, kMsgStampaInventario);
             break;
         case Uscita::Anteprima: {
@@ -187,8 +205,10 @@ void TfrmStampaInventario::esegui(Uscita uscita)
             bool scritto = false;
             {
                 report::BusyPointer busy;
-                scritto = report::writePdf(*report, pdf);
+                scritto = report::writePdf(*report, pdf, progresso);
             }
+            if (interrotto)
+                break;
             if (!scritto)
                 dialogs.warning(this, kMsgPdfInventario);
             else if (dialogs.confirm(this, kMsgPdfInventarioApri))
