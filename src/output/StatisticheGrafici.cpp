@@ -85,6 +85,16 @@ QStringList categorie(const std::vector<Barra>& barre, bool alContrario)
     return out;
 }
 
+// An empty archive: no axes to read, a title that says why.
+void seVuoto(QChart& chart, const std::vector<Barra>& barre)
+{
+    if (!barre.empty())
+        return;
+    for (QAbstractAxis* asse : chart.axes())
+        asse->hide();
+    chart.setTitle(chart.title() + QStringLiteral(": nessuna scheda in archivio"));
+}
+
 } // namespace
 
 std::vector<Barra> barre(const std::vector<Gruppo>& gruppi, int massimo, const QString& altri, bool inEuro)
@@ -134,6 +144,7 @@ QChart* graficoValorePerGenere(const std::vector<Gruppo>& generi)
     chart->addAxis(valori, Qt::AlignBottom);
     series->attachAxis(nomi);
     series->attachAxis(valori);
+    seVuoto(*chart, b);
     return chart;
 }
 
@@ -166,6 +177,7 @@ QChart* graficoSchedePerDecennio(const std::vector<Gruppo>& decenni)
     chart->addAxis(schede, Qt::AlignLeft);
     series->attachAxis(anni);
     series->attachAxis(schede);
+    seVuoto(*chart, b);
     return chart;
 }
 
