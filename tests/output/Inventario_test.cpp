@@ -425,4 +425,9 @@ TEST_F(InventarioTest, ScreenshotOfAnInventoryPage)
     ASSERT_GE(report->pageCount(), 2);
     saveScreenshot(report::renderPage(*report, 0, 110), QStringLiteral("inventario_pagina_1"));
     saveScreenshot(report::renderPage(*report, report->pageCount() - 1, 110), QStringLiteral("inventario_ultima"));
+    // And the first page of the PDF as a reader draws it: what the insurer receives.
+    const QString pdf = pathOf(QStringLiteral("inventario.pdf"));
+    ASSERT_TRUE(report::writePdf(*report, pdf));
+    if (!qEnvironmentVariableIsEmpty("GP_SCREENSHOT_DIR"))
+        saveScreenshot(pdfPageImage(pdf, 0, 110), QStringLiteral("inventario_pdf_pagina_1"));
 }
