@@ -7,6 +7,8 @@ packages=(
   build-essential cmake
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev qt6-image-formats-plugins
   libqt6svg6 libqt6printsupport6 libgl-dev
+  # The charts of the collection statistics; Qt Charts' CMake files need Qt OpenGL's.
+  qt6-charts-dev libqt6charts6 libqt6opengl6-dev
   # The webcam: Qt Multimedia reaches it through GStreamer (v4l2 source and JPEG decoder
   # in -good; colour conversion, scaling and the application sink in -base).
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -8,6 +8,7 @@
 #include "output/ExpCartoline.h"
 #include "output/Slideshow_Euro_01.h"
 #include "output/StampaCartolina.h"
+#include "output/Statistiche.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "search/InVendita.h"
@@ -43,6 +44,10 @@ TEditorLinks editorLinks(TGroovarium& app)
     };
     links.slideshow = [](TfrmCartoline& editor) {
         TfrmSlideshow_Euro_01 window(editor);
+        editor.platform().dialogs.execModal(window);
+    };
+    links.statistiche = [](TfrmCartoline& editor) {
+        TfrmStatistiche window(editor);
         editor.platform().dialogs.execModal(window);
     };
     links.guida = [&app](TfrmCartoline& editor) { mostraGuida(editor, app.platform(), guidaCartoline()); };

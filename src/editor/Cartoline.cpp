@@ -179,9 +179,13 @@ void TfrmCartoline::creaPulsanti()
     // wired.
     using Link = std::function<void(TfrmCartoline&)> TEditorLinks::*;
     const std::pair<const char*, Link> finestre[] = {
-        {"cmdTrova", &TEditorLinks::trova},         {"cmdCercaDisponibili", &TEditorLinks::inVendita},
-        {"cmdAnteprima", &TEditorLinks::anteprima}, {"cmdStampa", &TEditorLinks::stampa},
-        {"cmdEsporta", &TEditorLinks::esporta},     {"cmdSlideShow", &TEditorLinks::slideshow},
+        {"cmdTrova", &TEditorLinks::trova},
+        {"cmdCercaDisponibili", &TEditorLinks::inVendita},
+        {"cmdAnteprima", &TEditorLinks::anteprima},
+        {"cmdStampa", &TEditorLinks::stampa},
+        {"cmdEsporta", &TEditorLinks::esporta},
+        {"cmdSlideShow", &TEditorLinks::slideshow},
+        {"cmdStatistiche", &TEditorLinks::statistiche},
         {"cmdGuida", &TEditorLinks::guida},
     };
 
@@ -206,12 +210,14 @@ void TfrmCartoline::creaPulsanti()
     };
     for (const Pulsante& p : kToolbar)
         crea(p);
+    findChild<TImageButton*>(QStringLiteral("cmdStatistiche"))
+        ->setAccessibleName(QStringLiteral("Statistiche collezione e inventario"));
     for (const Pulsante& p : kPulsantiFoto)
         crea(p);
     lblPosizione = new QLabel(panel());
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->setAlignment(Qt::AlignCenter);
-    lblPosizione->setGeometry(653, 34, 45, 24);
+    lblPosizione->setGeometry(613, 34, 45, 24);
 }
 
 void TfrmCartoline::creaFoto()

@@ -30,6 +30,8 @@ struct TEditorLinks {
     std::function<void(TfrmCartoline&)> anteprima; // record sheet preview
     std::function<void(TfrmCartoline&)> slideshow; // slideshow
     std::function<void(TfrmCartoline&)> guida;     // help window
+    // collection statistics and the insurance inventory
+    std::function<void(TfrmCartoline&)> statistiche;
 };
 
 // The record editor: one card of the open archive at a time.

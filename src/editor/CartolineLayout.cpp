@@ -52,7 +52,7 @@ std::array<Campo, 6> campiObbligatori()
     return out;
 }
 
-const std::array<Pulsante, 15> kToolbar = {{
+const std::array<Pulsante, 16> kToolbar = {{
     {"cmdNuovo", "editor/nuovo", 24, 26, 37, 39, "Prepara la schermata per l'inserimento di una nuova scheda."},
     {"cmdSalva", "editor/salva", 64, 26, 37, 39, "Salva la scheda in archivio."},
     {"cmdTrova", "editor/trova", 104, 26, 37, 39, "Trova schede in archivio."},
@@ -60,13 +60,15 @@ const std::array<Pulsante, 15> kToolbar = {{
      "Visualizza il riepilogo dei dischi in vinile in vendita."},
     {"cmdFile", "editor/allega", 200, 28, 148, 32, "Allega file alla scheda corrente."},
     {"cmdAnteprima", "editor/anteprima", 367, 26, 37, 39, "Visualizza l'anteprima di stampa della scheda corrente."},
-    {"cmdStampa", "editor/stampa", 408, 28, 148, 32, "Stampa la scheda corrente."},
-    {"cmdPrimo", "editor/primo", 576, 26, 37, 39, "Visualizza la prima scheda in archivio."},
-    {"cmdIndietro", "editor/indietro", 618, 26, 37, 39, "Visualizza la scheda precedente in archivio."},
-    {"cmdAvanti", "editor/avanti", 698, 26, 37, 39, "Visualizza la scheda successiva in archivio."},
-    {"cmdUltimo", "editor/ultimo", 740, 26, 37, 39, "Visualizza l'ultima scheda in archivio."},
-    {"cmdEsporta", "editor/esporta", 795, 26, 37, 39, "Esporta l'archivio in un file di Excel."},
-    {"cmdSlideShow", "editor/slideshow", 835, 26, 37, 39, "Esegui lo slide show dei dischi in vinile in archivio."},
+    {"cmdStampa", "editor/stampa", 408, 28, 108, 32, "Stampa la scheda corrente."},
+    {"cmdPrimo", "editor/primo", 536, 26, 37, 39, "Visualizza la prima scheda in archivio."},
+    {"cmdIndietro", "editor/indietro", 578, 26, 37, 39, "Visualizza la scheda precedente in archivio."},
+    {"cmdAvanti", "editor/avanti", 658, 26, 37, 39, "Visualizza la scheda successiva in archivio."},
+    {"cmdUltimo", "editor/ultimo", 700, 26, 37, 39, "Visualizza l'ultima scheda in archivio."},
+    {"cmdEsporta", "editor/esporta", 755, 26, 37, 39, "Esporta l'archivio in un file di Excel."},
+    {"cmdSlideShow", "editor/slideshow", 795, 26, 37, 39, "Esegui lo slide show dei dischi in vinile in archivio."},
+    {"cmdStatistiche", "editor/statistiche", 835, 26, 37, 39,
+     "Visualizza le statistiche della collezione e stampa l'inventario per l'assicurazione."},
     {"cmdGuida", "editor/guida", 892, 26, 37, 39, "Visualizza la pagina della guida sensibile al contesto."},
     {"cmdEsci", "editor/esci", 933, 26, 37, 39, "Esci da questa schermata."},
 }};
@@ -87,9 +89,9 @@ const std::array<Pulsante, 10> kPulsantiFoto = {{
 const std::array<QRect, 6> kBoxToolbar = {{
     {16, 16, 172, 57},
     {193, 16, 162, 57},
-    {360, 16, 203, 57},
-    {568, 16, 214, 57},
-    {787, 16, 92, 57},
+    {360, 16, 163, 57},
+    {528, 16, 214, 57},
+    {747, 16, 132, 57},
     {884, 16, 93, 57},
 }};
 

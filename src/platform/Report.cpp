@@ -304,6 +304,7 @@ void Report::prepare()
         switch (b.kind) {
         case Band::Kind::PageHeader:
         case Band::Kind::PageFooter:
+        case Band::Kind::GroupHeader:
         case Band::Kind::GroupFooter:
             break;
         case Band::Kind::ReportTitle:
@@ -319,7 +320,22 @@ void Report::prepare()
                 break;
             }
             for (int row = 0; row < b.rows; ++row) {
-                placeWhole(i, row, b.rowHeight ? b.rowHeight(row) : b.height);
+                const double height = b.rowHeight ? b.rowHeight(row) : b.height;
+                if (b.startsGroup && b.startsGroup(row)) {
+                    // The group headers just before this band, on one page with the row.
+                    std::size_t first = i;
+                    double headers = 0;
+                    while (first > 0 && m_bands[first - 1]->kind == Band::Kind::GroupHeader)
+                        headers += m_bands[--first]->height;
+                    if (y + headers + height > limit + kEps && content)
+                        newPage();
+                    for (std::size_t g = first; g < i; ++g) {
+                        m_placements.push_back({static_cast<int>(g), row, 0, -1, y});
+                        y += m_bands[g]->height;
+                        content = true;
+                    }
+                }
+                placeWhole(i, row, height);
                 if (b.endsGroup && b.endsGroup(row))
                     for (std::size_t g = i + 1; g < m_bands.size() && m_bands[g]->kind == Band::Kind::GroupFooter; ++g)
                         placeWhole(g, row, m_bands[g]->height);

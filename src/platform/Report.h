@@ -157,6 +157,8 @@ class Band {
     enum class Kind {
         ReportTitle, // once, at the top of the first page
         PageHeader,  // at the top of every page (below the title on the first)
+        GroupHeader, // before each row of the master data band after it that starts a group,
+                     // kept on one page with that row
         MasterData,  // `rows` times, one after the other
         GroupFooter, // after each row of the master data band before it that ends a group
         Footer,      // once, where it stands in the band order (after the master data)
@@ -175,9 +177,11 @@ class Band {
     bool canSplit = false;
 
     // Master data: how many rows, the height of a row when rows differ, and whether a
-    // row is the last of its group (then the group footer follows it).
+    // row is the first of its group (the group header goes before it) or the last (the
+    // group footer follows it).
     int rows = 1;
     std::function<double(int row)> rowHeight;
+    std::function<bool(int row)> startsGroup;
     std::function<bool(int row)> endsGroup;
     // Called before the band is painted (never while laying out), to fill its objects
     // for the row and page: a row's texts and picture, a page footer's page number.

@@ -4,6 +4,7 @@
 #include "platform/Report.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPageRanges>
 #include <QPainter>
@@ -23,7 +24,7 @@ void setUpPrinter(const Report& report, QPrinter& printer)
     printer.setCreator(QStringLiteral("Groovarium Pro"));
 }
 
-bool print(Report& report, QPrinter& printer)
+bool print(Report& report, QPrinter& printer, const Progress& progress)
 {
     setUpPrinter(report, printer);
     const int count = report.pageCount();
@@ -42,29 +43,42 @@ bool print(Report& report, QPrinter& printer)
     if (!painter.begin(&printer))
         return false;
     const double dpi = printer.resolution();
-    bool first = true;
+    const int total = static_cast<int>(pages.size()) * copies;
+    int sent = 0;
     bool ok = true;
+    bool stopped = false;
     auto emitPage = [&](int page) {
-        if (!first && ok)
+        if (!ok || stopped)
+            return;
+        if (sent > 0)
             ok = printer.newPage();
-        first = false;
-        if (ok)
-            report.paintPage(painter, page, dpi);
+        if (!ok)
+            return;
+        report.paintPage(painter, page, dpi);
+        ++sent;
+        stopped = progress && !progress(sent, total);
     };
     for (int outer = 0; outer < (collate ? copies : 1); ++outer)
         for (int page : pages)
             for (int inner = 0; inner < (collate ? 1 : copies); ++inner)
                 emitPage(page);
+    if (stopped) {
+        printer.abort();
+        painter.end();
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        return false;
+    }
     ok = painter.end() && ok;
     return ok && printer.printerState() != QPrinter::Error;
 }
 
-bool writePdf(Report& report, const QString& path)
+bool writePdf(Report& report, const QString& path, const Progress& progress)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    return print(report, printer);
+    return print(report, printer, progress);
 }
 
 QImage renderPage(Report& report, int page, double dpi)
@@ -80,14 +94,23 @@ QImage renderPage(Report& report, int page, double dpi)
     return image;
 }
 
-Outcome printWithDialog(Report& report, Dialogs& dialogs, QWidget* parent)
+Outcome printWithDialog(Report& report, Dialogs& dialogs, QWidget* parent, const Progress& progress)
 {
     QPrinter printer(QPrinter::HighResolution);
     setUpPrinter(report, printer);
     if (!dialogs.print(parent, printer, report.pageCount()))
         return Outcome::Cancelled;
     BusyPointer busy;
-    return print(report, printer) ? Outcome::Printed : Outcome::Failed;
+    bool stopped = false;
+    Progress watched;
+    if (progress)
+        watched = [&](int sent, int total) {
+            stopped = !progress(sent, total);
+            return !stopped;
+        };
+    if (print(report, printer, watched))
+        return Outcome::Printed;
+    return stopped ? Outcome::Cancelled : Outcome::Failed;
 }
 
 BusyPointer::BusyPointer()

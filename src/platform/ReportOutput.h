@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 class Dialogs;
 class QPagedPaintDevice;
 class QPrinter;
@@ -17,21 +19,28 @@ class Report;
 // addressable: the report places everything from the paper's corner itself.
 void setUpPrinter(const Report& report, QPrinter& printer);
 
+// Told after each page sent, with the pages sent so far and all the pages to send; a
+// long printing shows its progress through it. Returning false stops the printing.
+using Progress = std::function<bool(int sent, int total)>;
+
 // Prints the prepared report on `printer`: the page range, page order, copies and
 // collation it was given (the print dialog sets them). False when the printer or the
-// file behind it could not be started.
-bool print(Report& report, QPrinter& printer);
+// file behind it could not be started, or when `progress` stopped it: the print run is
+// then aborted, and a PDF file half written is removed.
+bool print(Report& report, QPrinter& printer, const Progress& progress = {});
 
-// Writes every page of the prepared report to a PDF file; false when it cannot.
-bool writePdf(Report& report, const QString& path);
+// Writes every page of the prepared report to a PDF file; false when it cannot, or
+// when `progress` stopped it (no file is left then).
+bool writePdf(Report& report, const QString& path, const Progress& progress = {});
 
 // Page `page` (from 0) of the prepared report as a picture at `dpi`, on white.
 QImage renderPage(Report& report, int page, double dpi);
 
 // The print dialog (printer, page range, copies, print to a PDF file), then the
 // printing, with the busy pointer. The report must be prepared.
+// Stopping through `progress` is Cancelled too.
 enum class Outcome { Printed, Cancelled, Failed };
-Outcome printWithDialog(Report& report, Dialogs& dialogs, QWidget* parent);
+Outcome printWithDialog(Report& report, Dialogs& dialogs, QWidget* parent, const Progress& progress = {});
 
 // The busy pointer for as long as it lives: shown while a report prepares or prints,
 // when the program cannot answer clicks.

@@ -2,21 +2,17 @@
 
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
+#include "platform/ReportPageView.h"
 
 #include <QAction>
-#include <QPainter>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 TReportPreview::TReportPreview(report::Report& report, Dialogs& dialogs, QWidget* owner)
-    : TDialogForm(owner, Look::Maximised), m_report(report), m_dialogs(dialogs),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : TDialogForm(owner, Look::Maximised), m_report(report), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("frmAnteprima"));
     setWindowTitle(QStringLiteral(" Anteprima di stampa"));
-    report::setUpPrinter(report, *m_printer);
 
     barComandi = new QToolBar(this);
     barComandi->setObjectName(QStringLiteral("barComandi"));
@@ -40,11 +36,9 @@ TReportPreview::TReportPreview(report::Report& report, Dialogs& dialogs, QWidget
                        [this] { preview->zoomOut(); });
     actIngrandisci = action("actIngrandisci", QStringLiteral("Ingrandisci"), QStringLiteral("Aumenta l'ingrandimento"),
                             [this] { preview->zoomIn(); });
-    actDimensioneReale = action("actDimensioneReale", QStringLiteral("100%"),
-                                QStringLiteral("Mostra la pagina nelle dimensioni reali"), [this] {
-                                    preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-                                    preview->setZoomFactor(1.0);
-                                });
+    actDimensioneReale =
+        action("actDimensioneReale", QStringLiteral("100%"), QStringLiteral("Mostra la pagina nelle dimensioni reali"),
+               [this] { preview->setZoomFactor(1.0); });
     barComandi->addSeparator();
     actSchermoIntero =
         action("actSchermoIntero", QStringLiteral("Schermo intero"),
@@ -52,11 +46,8 @@ TReportPreview::TReportPreview(report::Report& report, Dialogs& dialogs, QWidget
     actSchermoIntero->setCheckable(true);
     actChiudi = action("actChiudi", QStringLiteral("Chiudi"), QStringLiteral("Chiude l'anteprima"), &QDialog::accept);
 
-    preview = new QPrintPreviewWidget(m_printer.get(), this);
-    preview->setObjectName(QStringLiteral("preview"));
-    preview->setZoomMode(QPrintPreviewWidget::CustomZoom);
-    preview->setZoomFactor(1.0);
-    connect(preview, &QPrintPreviewWidget::paintRequested, this, &TReportPreview::paintPages);
+    preview = new TReportPageView(m_report, this);
+    preview->setAccessibleName(QStringLiteral("Pagine del documento"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,18 +57,6 @@ TReportPreview::TReportPreview(report::Report& report, Dialogs& dialogs, QWidget
 }
 
 TReportPreview::~TReportPreview() = default;
-
-void TReportPreview::paintPages(QPrinter* printer)
-{
-    report::BusyPointer busy;
-    QPainter painter(printer);
-    const double dpi = printer->resolution();
-    for (int page = 0; page < m_report.pageCount(); ++page) {
-        if (page > 0)
-            printer->newPage();
-        m_report.paintPage(painter, page, dpi);
-    }
-}
 
 void TReportPreview::stampaClick()
 {

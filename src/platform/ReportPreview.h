@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/Forms.h"
+#include "platform/ReportPageView.h"
 
 #include <functional>
-#include <memory>
 
 class Dialogs;
 class QAction;
-class QPrintPreviewWidget;
-class QPrinter;
 class QToolBar;
 
 namespace report {
@@ -17,7 +15,8 @@ class Report;
 
 // The preview of a prepared report: its pages on screen at real size, in a maximised
 // modal window whose tool bar offers printing, zoom, full screen and closing only.
-// Qt's preview keeps a recording of every page, so it suits reports of a few pages.
+// Pages are drawn as they come into view, so a report of hundreds of pages opens at
+// once and holds only the pages shown.
 class TReportPreview : public TDialogForm {
     Q_OBJECT
   public:
@@ -31,7 +30,7 @@ class TReportPreview : public TDialogForm {
     QAction* actDimensioneReale = nullptr;
     QAction* actSchermoIntero = nullptr;
     QAction* actChiudi = nullptr;
-    QPrintPreviewWidget* preview = nullptr;
+    TReportPageView* preview = nullptr;
 
     // Called when printing from the preview fails (the opener owns the message).
     std::function<void()> onPrintFailed;
@@ -40,9 +39,6 @@ class TReportPreview : public TDialogForm {
     void schermoInteroClick();
 
   private:
-    void paintPages(QPrinter* printer);
-
     report::Report& m_report;
     Dialogs& m_dialogs;
-    std::unique_ptr<QPrinter> m_printer;
 };

@@ -197,6 +197,7 @@ TEST_F(GroovariumTest, EditorToolbarOpensTheListWindowsAndTheHelp)
         {"cmdAnteprima", QStringLiteral(" Anteprima di stampa")},
         {"cmdEsporta", QStringLiteral(" Esporta archivio vinili in Excel")},
         {"cmdSlideShow", QStringLiteral(" Slide Show Vinili")},
+        {"cmdStatistiche", QStringLiteral(" Statistiche collezione")},
     };
     for (const auto& [name, caption] : buttons) {
         SCOPED_TRACE(name);

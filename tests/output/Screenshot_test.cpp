@@ -1,12 +1,17 @@
 #include "ArchiveGenerator.h"
+#include "CollezioneDiProva.h"
 #include "OutputFixture.h"
 #include "output/ExpCartoline.h"
+#include "output/Proprietario.h"
 #include "output/Slideshow_Euro_01.h"
+#include "output/StampaInventario.h"
+#include "output/Statistiche.h"
 #include "platform/ImageButton.h"
 #include "storage/FotoStore.h"
 
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -69,4 +74,27 @@ TEST_F(OutputScreenshot, SlideshowShowingACover)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.inAttesa(); }, 5000));
     saveScreenshot(w, QStringLiteral("frmSlideshow_copertina"));
     EXPECT_EQ(w.fotoMostrata(), 1);
+}
+
+TEST_F(OutputScreenshot, StatisticsWithChartsAndTheInventoryWindow)
+{
+    writeCards(collezione::schede(400));
+    TfrmStatistiche w(*editor);
+    w.show();
+    QTest::mouseMove(w.cmdInventario);
+    saveScreenshot(w, QStringLiteral("frmStatistiche_generi"));
+    w.tabGruppi->setCurrentIndex(1);
+    saveScreenshot(w, QStringLiteral("frmStatistiche_decenni"));
+    w.tabGruppi->setCurrentIndex(2);
+    saveScreenshot(w, QStringLiteral("frmStatistiche_rarita"));
+    w.tabGruppi->setCurrentIndex(3);
+    saveScreenshot(w, QStringLiteral("frmStatistiche_controllo"));
+    EXPECT_EQ(w.statistiche().schede, 400);
+
+    TfrmStampaInventario inventario(platform, {archivePath(), QStringLiteral("Prova")}, 400, &w);
+    inventario.show();
+    saveScreenshot(inventario, QStringLiteral("frmStampaInventario"));
+    TfrmProprietario proprietario(&inventario, QStringLiteral("Mario Rossi"));
+    proprietario.show();
+    saveScreenshot(proprietario, QStringLiteral("frmProprietario"));
 }

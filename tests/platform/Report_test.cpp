@@ -1,11 +1,17 @@
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
+#include "platform/ReportPageView.h"
 #include "support/Fixture.h"
 #include "support/PdfText.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <set>
 
 using report::Band;
 
@@ -90,6 +96,116 @@ TEST_F(ReportTest, RowsAndGroupFootersRunOverPagesBetweenPageHeaderAndFooter)
         }
     }
     EXPECT_EQ(printed, expected);
+}
+
+// A group header prints before the first row of each group and never stays alone at the
+// bottom of a page: when its first row does not fit below it, both go to the next page.
+TEST_F(ReportTest, GroupHeadersPrintBeforeTheirGroupOnTheSamePageAsItsFirstRow)
+{
+    // 10 + 27 rows of 9 + 6 = 259 mm of the 277: the next header (10) would still fit,
+    // the header and its row (19) would not.
+    const std::vector<int> firstRows = {0, 27, 30};
+    report::Report r(QStringLiteral("Gruppi"));
+    Band& head = r.addBand(Band::Kind::GroupHeader, QStringLiteral("Gruppo"), 10);
+    auto& nome = head.add<report::Text>(QStringLiteral("txtGruppo"), QRectF(0, 1, 190, 8), arial());
+    head.beforePrint = [&](Band&, const report::PrintContext& c) {
+        nome.setText(QStringLiteral("Gruppo da riga %1").arg(c.row));
+    };
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 9);
+    rows.rows = 33;
+    rows.startsGroup = [&](int row) { return std::find(firstRows.begin(), firstRows.end(), row) != firstRows.end(); };
+    rows.endsGroup = [&](int row) { return row == 26 || row == 29 || row == 32; };
+    auto& riga = rows.add<report::Text>(QStringLiteral("txtRiga"), QRectF(0, 1, 190, 7), arial());
+    rows.beforePrint = [&riga](Band&, const report::PrintContext& c) {
+        riga.setText(QStringLiteral("Riga %1").arg(c.row));
+    };
+    Band& foot = r.addBand(Band::Kind::GroupFooter, QStringLiteral("Totale"), 6);
+    auto& totale = foot.add<report::Text>(QStringLiteral("txtTotale"), QRectF(0, 0, 190, 6), arial());
+    foot.beforePrint = [&](Band&, const report::PrintContext& c) {
+        totale.setText(QStringLiteral("Fine a riga %1").arg(c.row));
+    };
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 2);
+
+    PdfText text;
+    ASSERT_TRUE(text.load(pdf(r)));
+    const auto first = text.lines(0);
+    const auto second = text.lines(1);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(first.front().text, QStringLiteral("Gruppo da riga 0"));
+    EXPECT_EQ(first.back().text, QStringLiteral("Fine a riga 26"));
+    EXPECT_EQ(second.front().text, QStringLiteral("Gruppo da riga 27"));
+    EXPECT_NEAR(second.front().mm.top(), 10 + 1, 0.5);
+    QStringList printed;
+    for (const auto* page : {&first, &second})
+        for (const PdfLine& l : *page)
+            printed << l.text;
+    QStringList expected;
+    for (int row = 0; row < 33; ++row) {
+        if (row == 0 || row == 27 || row == 30)
+            expected << QStringLiteral("Gruppo da riga %1").arg(row);
+        expected << QStringLiteral("Riga %1").arg(row);
+        if (row == 26 || row == 29 || row == 32)
+            expected << QStringLiteral("Fine a riga %1").arg(row);
+    }
+    EXPECT_EQ(printed, expected);
+}
+
+// The preview's page view draws a page only when it comes into view, holds a few drawn
+// pages whatever the length of the report, and keeps the page in the middle of the view
+// when it zooms.
+TEST_F(ReportTest, PageViewDrawsOnlyThePagesInView)
+{
+    report::Report r(QStringLiteral("Lungo"));
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 20);
+    rows.rows = 3000;
+    rows.add<report::Box>(QStringLiteral("shpBanda"), QRectF(0, 0, 190, 6), Qt::black, QColor());
+    auto& riga = rows.add<report::Text>(QStringLiteral("txtRiga"), QRectF(0, 8, 190, 7), arial());
+    std::set<int> painted;
+    rows.beforePrint = [&](Band&, const report::PrintContext& c) {
+        painted.insert(c.page);
+        riga.setText(QStringLiteral("Riga %1").arg(c.row));
+    };
+    r.prepare();
+    ASSERT_GT(r.pageCount(), 200);
+
+    TReportPageView view(r);
+    view.resize(900, 700);
+    view.show();
+    const QImage shown = view.viewport()->grab().toImage();
+    EXPECT_EQ(view.pageCount(), r.pageCount());
+    EXPECT_EQ(painted, (std::set<int>{1}));
+    // The first row's black band where the page puts it: 10 mm margins, 16 pixels of grey.
+    const double perMm = view.logicalDpiY() / 25.4;
+    const int pageWidth = qRound(210 * perMm);
+    const int left = std::max(16, (view.viewport()->width() - pageWidth) / 2);
+    EXPECT_EQ(QColor(shown.pixel(left + qRound(105 * perMm), 16 + qRound(13 * perMm))), QColor(Qt::black));
+    EXPECT_EQ(QColor(shown.pixel(left + qRound(105 * perMm), 16 + qRound(17 * perMm))), QColor(Qt::white));
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.viewport()->grab();
+    EXPECT_TRUE(painted.count(r.pageCount()));
+    EXPECT_LE(painted.size(), 3u);
+    EXPECT_EQ(view.currentPage(), r.pageCount() - 1);
+    for (int page = 0; page < r.pageCount(); page += 5) {
+        view.verticalScrollBar()->setValue(page * (view.verticalScrollBar()->maximum() / r.pageCount()));
+        view.viewport()->grab();
+    }
+    EXPECT_GT(painted.size(), 40u);
+    const qint64 pageBytes = qint64(pageWidth) * qRound(297 * perMm) * 4;
+    EXPECT_LE(view.drawnPages() * pageBytes, TReportPageView::kKeptBytes);
+    EXPECT_GE(view.drawnPages(), 2);
+
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+    const int middle = view.currentPage();
+    view.zoomIn();
+    EXPECT_GT(view.zoomFactor(), 1);
+    EXPECT_EQ(view.currentPage(), middle);
+    view.setZoomFactor(0.5);
+    EXPECT_EQ(view.currentPage(), middle);
+    view.setZoomFactor(100);
+    EXPECT_EQ(view.zoomFactor(), TReportPageView::kMaxZoom);
 }
 
 // Texts print literally and on one line: brackets and markup are text, and what does
@@ -232,6 +348,41 @@ TEST_F(ReportTest, PrintingHonoursPageRangeCopiesAndCollation)
 }
 
 // A PDF that cannot be written is a failure, not a success with nothing on disk.
+// A long printing tells its progress after each page sent, copies included; stopped
+// half-way, it sends no more pages and leaves no PDF file behind.
+TEST_F(ReportTest, PrintingTellsItsProgressAndCanBeStopped)
+{
+    report::Report r(QStringLiteral("Pagine"));
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 270);
+    rows.rows = 5;
+    int painted = 0;
+    rows.beforePrint = [&painted](Band&, const report::PrintContext&) { ++painted; };
+    r.prepare();
+    ASSERT_EQ(r.pageCount(), 5);
+
+    std::vector<std::pair<int, int>> told;
+    const QString whole = pathOf(QStringLiteral("intero.pdf"));
+    ASSERT_TRUE(report::writePdf(r, whole, [&told](int sent, int total) {
+        told.emplace_back(sent, total);
+        return true;
+    }));
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+    PdfText text;
+    ASSERT_TRUE(text.load(whole));
+    EXPECT_EQ(text.pageCount, 5);
+
+    painted = 0;
+    const QString stopped = pathOf(QStringLiteral("fermato.pdf"));
+    EXPECT_FALSE(report::writePdf(r, stopped, [](int sent, int) { return sent < 2; }));
+    EXPECT_EQ(painted, 2);
+    EXPECT_FALSE(QFile::exists(stopped));
+
+    // Through the print dialog, stopping is a cancel, not a failure.
+    dialogs.expectPrint(pathOf(QStringLiteral("dialogo.pdf")));
+    EXPECT_EQ(report::printWithDialog(r, dialogs, nullptr, [](int, int) { return false; }), report::Outcome::Cancelled);
+    EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("dialogo.pdf"))));
+}
+
 TEST_F(ReportTest, UnwritablePdfFails)
 {
     report::Report r(QStringLiteral("Vuoto"));

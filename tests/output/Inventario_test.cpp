@@ -1,0 +1,433 @@
+#include "output/Inventario.h"
+
+#include "CollezioneDiProva.h"
+#include "OutputFixture.h"
+#include "output/InventarioDati.h"
+#include "output/InventarioMiniature.h"
+#include "output/Proprietario.h"
+#include "output/StampaInventario.h"
+#include "platform/IniFile.h"
+#include "platform/Report.h"
+#include "platform/ReportOutput.h"
+#include "platform/ReportPreview.h"
+#include "storage/Archivio.h"
+#include "support/PdfText.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using outputtest::card;
+using statistiche::euroConSimbolo;
+
+namespace {
+
+const QString kProprietario = QStringLiteral("Mario Rossi");
+
+QStringList orderOf(const InventarioDati& dati)
+{
+    QStringList out;
+    for (int i = 0; i < dati.righe(); ++i)
+        out << dati.testo(i, InventarioDati::Testo::Titolo);
+    return out;
+}
+
+// Finds `items` in `text` one after the other; the first one missing, or empty.
+QString firstMissingInOrder(const QString& text, const QStringList& items)
+{
+    qsizetype from = 0;
+    for (const QString& item : items) {
+        const qsizetype at = text.indexOf(item, from);
+        if (at < 0)
+            return item;
+        from = at + item.size();
+    }
+    return {};
+}
+
+} // namespace
+
+// Rows come by genre in alphabetical order, the cards without a genre last; within a
+// genre by artist (accents sorted as letters), then title, then position. Genres that
+// differ in letter case are one, with its subtotal.
+TEST(InventarioDatiTest, RowsByGenreThenArtistThenTitle)
+{
+    InventarioDati dati;
+    const std::vector<TScheda> cards = {
+        card({{Campo::Titolo, "Wish You Were Here"},
+              {Campo::Editore, "Pink Floyd"},
+              {Campo::Carta, "Rock"},
+              {Campo::Valore, "30,00"}}),
+        card({{Campo::Titolo, "Kind of Blue"},
+              {Campo::Editore, "Miles Davis"},
+              {Campo::Carta, "Jazz"},
+              {Campo::Valore, "45,50"}}),
+        card({{Campo::Titolo, "Senza etichetta"}, {Campo::Editore, "Anonimo"}, {Campo::Valore, "5,00"}}),
+        card({{Campo::Titolo, "Animals"},
+              {Campo::Editore, "Pink Floyd"},
+              {Campo::Carta, "rock"},
+              {Campo::Valore, "dieci"}}),
+        card({{Campo::Titolo, "Oltre"},
+              {Campo::Editore, "Èlite Sound"},
+              {Campo::Carta, "Jazz"},
+              {Campo::Valore, "1,00"}}),
+        card({{Campo::Titolo, "Anima latina"}, {Campo::Editore, "Lucio Battisti"}, {Campo::Carta, " ROCK "}}),
+        card({{Campo::Titolo, "Animals"},
+              {Campo::Editore, "Pink Floyd"},
+              {Campo::Carta, "Rock"},
+              {Campo::Valore, "20,00"}}),
+    };
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        dati.aggiungi(cards[i], static_cast<int>(i) + 1);
+    dati.ordina();
+
+    EXPECT_EQ(orderOf(dati), (QStringList{"Oltre", "Kind of Blue", "Anima latina", "Animals", "Animals",
+                                          "Wish You Were Here", "Senza etichetta"}));
+    EXPECT_EQ(dati.posizione(3), 4);
+    EXPECT_EQ(dati.posizione(4), 7);
+    ASSERT_EQ(dati.gruppi().size(), 3u);
+    EXPECT_EQ(dati.gruppi()[0].nome, QStringLiteral("Jazz"));
+    EXPECT_EQ(dati.gruppi()[1].nome, QStringLiteral("Rock"));
+    EXPECT_EQ(dati.gruppi()[2].nome, statistiche::kSenzaGenere);
+    EXPECT_EQ(dati.gruppi()[1].schede, 4);
+    EXPECT_EQ(dati.gruppi()[1].conValore, 2);
+    EXPECT_TRUE(dati.gruppi()[1].valore == 5000);
+    EXPECT_TRUE(dati.totale() == 10150);
+    const std::vector<std::pair<int, std::pair<bool, bool>>> bordi = {
+        {0, {true, false}}, {1, {false, true}}, {2, {true, false}}, {5, {false, true}}, {6, {true, true}}};
+    for (const auto& [riga, atteso] : bordi) {
+        SCOPED_TRACE(riga);
+        EXPECT_EQ(dati.apreGruppo(riga), atteso.first);
+        EXPECT_EQ(dati.chiudeGruppo(riga), atteso.second);
+    }
+    EXPECT_EQ(dati.testoValore(3), kValoreNonLeggibile);
+    EXPECT_EQ(dati.testoValore(2), kValoreNonIndicato);
+    EXPECT_EQ(dati.testoValore(0), QStringLiteral("€ 1,00"));
+}
+
+class InventarioTest : public OutputWindowTest {
+  protected:
+    std::unique_ptr<TfrmStampaInventario> window(int schede = 10)
+    {
+        auto w = std::make_unique<TfrmStampaInventario>(
+            platform, TfrmStampaInventario::Archivio{archivePath(), QStringLiteral("Prova")}, schede, editor.get());
+        w->show();
+        return w;
+    }
+    // "Salva PDF" into the program folder, declining to open the file.
+    QString salvaPdf(TfrmStampaInventario& w, const QString& name = QStringLiteral("inventario.pdf"))
+    {
+        const QString path = pathOf(name);
+        dialogs.expectSaveFile(path);
+        dialogs.expectConfirm(kMsgPdfInventarioApri, false);
+        w.btnPdf->click();
+        return path;
+    }
+    InventarioDati datiDellArchivio() const
+    {
+        InventarioDati dati;
+        dati.carica(archivePath());
+        return dati;
+    }
+};
+
+// The inventory read back from its PDF: the header, every card in its genre in print
+// order, each genre's subtotal, the grand total, the values that cannot be read marked
+// as such, "Pagina n di m" on every page and the place, date and signature lines at the
+// end, with the owner's name under the signature.
+TEST_F(InventarioTest, PdfHoldsRowsSubtotalsGrandTotalPagesAndSignature)
+{
+    writeCards(collezione::schede(70));
+    ASSERT_TRUE(proprietario::scrivi(platform.programFolder, kProprietario));
+    const auto w = window(70);
+    w->chkMiniature->setChecked(false);
+    PdfText text;
+    ASSERT_TRUE(text.load(salvaPdf(*w)));
+    ASSERT_GE(text.pageCount, 3);
+
+    const InventarioDati dati = datiDellArchivio();
+    ASSERT_EQ(dati.righe(), 70);
+    EXPECT_TRUE(text.findLine(QStringLiteral("Archivio: Prova")));
+    EXPECT_TRUE(text.findLine(QStringLiteral("Proprietario: Mario Rossi")));
+    static const QRegularExpression redatto(QStringLiteral("Redatto il: \\d\\d/\\d\\d/\\d{4} alle ore \\d\\d:\\d\\d"));
+    EXPECT_TRUE(redatto.match(text.allText()).hasMatch());
+    EXPECT_EQ(dataInventario(QDateTime(QDate(2025, 3, 4), QTime(9, 5))), QStringLiteral("04/03/2025 alle ore 09:05"));
+    EXPECT_TRUE(text.findLine(QStringLiteral("Dischi elencati: 70 dischi, per un valore stimato complessivo di ") +
+                              euroConSimbolo(dati.totale())));
+
+    // Genre, its rows, its subtotal; then the grand total and the signature.
+    QStringList expected;
+    for (int i = 0; i < dati.righe(); ++i) {
+        const statistiche::Gruppo& g = dati.gruppi()[static_cast<std::size_t>(dati.gruppo(i))];
+        if (dati.apreGruppo(i))
+            expected << g.nome;
+        expected << dati.testo(i, InventarioDati::Testo::Titolo);
+        if (dati.chiudeGruppo(i)) {
+            QString totale = QStringLiteral("Totale %1: %2 dischi").arg(g.nome).arg(g.schede);
+            if (g.schede == 1)
+                totale = QStringLiteral("Totale %1: 1 disco").arg(g.nome);
+            if (g.conValore < g.schede)
+                totale += QStringLiteral(" (%1 senza valore)").arg(g.schede - g.conValore);
+            expected << totale + u' ' + euroConSimbolo(g.valore);
+            EXPECT_TRUE(text.findLine(totale + u' ' + euroConSimbolo(g.valore))) << totale.toStdString();
+        }
+    }
+    const QString grandTotal = QStringLiteral("TOTALE GENERALE 70 dischi ") + euroConSimbolo(dati.totale());
+    expected << grandTotal << QStringLiteral("Luogo e data Firma del proprietario") << kProprietario;
+    EXPECT_EQ(firstMissingInOrder(text.allText(), expected), QString());
+    EXPECT_TRUE(text.findLine(grandTotal));
+
+    // The three cards without a readable value, and the note that says so (which names
+    // both words once more).
+    const QString nota = QStringLiteral("3 dischi hanno il valore non indicato o non leggibile nell'archivio: sono "
+                                        "segnalati nella colonna del valore e non entrano nei totali.");
+    EXPECT_TRUE(text.allText().contains(nota));
+    EXPECT_EQ(text.allText().count(kValoreNonLeggibile), 2 + 1);
+    EXPECT_EQ(text.allText().count(kValoreNonIndicato), 1 + 1);
+
+    for (int page = 0; page < text.pageCount; ++page) {
+        SCOPED_TRACE(page);
+        const auto lines = text.lines(page);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_TRUE(lines.back().text.endsWith(QStringLiteral("Pagina %1 di %2").arg(page + 1).arg(text.pageCount)))
+            << lines.back().text.toStdString();
+        EXPECT_GT(lines.back().mm.top(), 297 - 10 - 8);
+        // The column captions head every page (no photo column without thumbnails).
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const PdfLine& l) {
+            return l.text == QStringLiteral("N. Titolo / Artista Etichetta / Codice Anno Stato Valore stimato");
+        }));
+    }
+    const auto firma = text.findLine(QStringLiteral("Luogo e data Firma del proprietario"));
+    ASSERT_TRUE(firma);
+    EXPECT_EQ(firma->page, text.pageCount - 1);
+    EXPECT_FALSE(dialogs.pending());
+}
+
+// With thumbnails, each card's cover goes to the page decoded at the size it prints, a
+// large photo never at its own; a card without a cover, or with a file that is no
+// picture, says "senza foto".
+TEST_F(InventarioTest, ThumbnailsPrintAtTheirPrintedSize)
+{
+    writeCards(collezione::schede(5));
+    ASSERT_TRUE(proprietario::scrivi(platform.programFolder, kProprietario));
+    ASSERT_TRUE(collezione::salvaCopertine(platform.programFolder, QStringLiteral("Prova"), {1, 3}));
+    ASSERT_TRUE(collezione::salvaCopertine(platform.programFolder, QStringLiteral("Prova"), {4}, QSize(3000, 2000)));
+    QFile rotta(fotostore::path(platform.programFolder, QStringLiteral("Prova"), QStringLiteral("5"),
+                                fotostore::Lato::Copertina));
+    ASSERT_TRUE(rotta.open(QIODevice::WriteOnly));
+    rotta.write("non sono una foto");
+    rotta.close();
+
+    const auto w = window(5);
+    ASSERT_TRUE(w->chkMiniature->isChecked());
+    const QString pdf = salvaPdf(*w);
+    // The box is 13 mm at 300 dpi. A cover of 600 pixels comes from its decoder at a
+    // quarter, 150 pixels (293 dpi on paper); the 3000 x 2000 photo is fitted into the box.
+    EXPECT_EQ(dimensioneMiniatura(), QSize(153, 153));
+    std::vector<QSize> sizes = pdfImageSizes(pdf);
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.height() < b.height(); });
+    EXPECT_EQ(sizes, (std::vector<QSize>{QSize(153, 102), QSize(150, 150), QSize(150, 150)}));
+    PdfText text;
+    ASSERT_TRUE(text.load(pdf));
+    EXPECT_EQ(text.allText().count(QStringLiteral("senza foto")), 2);
+}
+
+// The decoder's own reductions are used when they give at least two thirds of the box,
+// 200 dpi on paper; otherwise the picture is fitted exactly; never enlarged.
+TEST_F(InventarioTest, ThumbnailsUseTheDecodersReductions)
+{
+    const QSize box(153, 153);
+    const struct {
+        QSize stored;
+        const char* format;
+        QSize decoded;
+    } cases[] = {
+        {{1000, 1000}, "JPEG", {125, 125}}, {{600, 600}, "JPEG", {150, 150}}, {{4000, 3000}, "JPEG", {153, 114}},
+        {{250, 250}, "JPEG", {125, 125}},   {{200, 200}, "JPEG", {153, 153}}, {{100, 60}, "JPEG", {100, 60}},
+        {{1000, 1000}, "PNG", {153, 153}},  {{120, 600}, "JPEG", {30, 150}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1x%2 %3").arg(c.stored.width()).arg(c.stored.height()).arg(c.format).toStdString());
+        const QString path = pathOf(QStringLiteral("foto.") + QString::fromLatin1(c.format).toLower());
+        ASSERT_TRUE(collezione::copertina(1, c.stored).save(path, c.format));
+        EXPECT_EQ(decodeMiniatura(path, box).size(), c.decoded);
+    }
+    EXPECT_TRUE(decodeMiniatura(pathOf(QStringLiteral("manca.jpg")), box).isNull());
+}
+
+// Archives above the threshold propose the inventory without thumbnails.
+TEST_F(InventarioTest, VeryLargeArchivesProposeNoThumbnails)
+{
+    EXPECT_TRUE(window(kMiniatureFinoA)->chkMiniature->isChecked());
+    EXPECT_FALSE(window(kMiniatureFinoA + 1)->chkMiniature->isChecked());
+}
+
+// The owner's name is asked the first time only, kept in the settings file of the
+// program folder and never in the archive; cancelling the question prints nothing.
+TEST_F(InventarioTest, OwnerIsAskedOnceAndKeptOutsideTheArchive)
+{
+    writeCards(collezione::schede(3));
+    const QByteArray archivio = outputtest::readAll(archivePath());
+    const auto w = window(3);
+    EXPECT_TRUE(w->lblProprietario->text().contains(QStringLiteral("da indicare")));
+
+    dialogs.expectModal([](QDialog& d) {
+        auto& p = dynamic_cast<TfrmProprietario&>(d);
+        EXPECT_EQ(p.windowTitle(), QStringLiteral(" Proprietario della collezione"));
+        EXPECT_FALSE(p.btnConferma->isEnabled());
+        return int(QDialog::Rejected);
+    });
+    w->btnPdf->click();
+    EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("inventario.pdf"))));
+
+    dialogs.expectModal([](QDialog& d) {
+        auto& p = dynamic_cast<TfrmProprietario&>(d);
+        p.txtProprietario->setText(QStringLiteral("  Anna Bianchi  "));
+        EXPECT_TRUE(p.btnConferma->isEnabled());
+        p.btnConferma->click();
+        return p.result();
+    });
+    salvaPdf(*w);
+    EXPECT_EQ(proprietario::leggi(platform.programFolder), QStringLiteral("Anna Bianchi"));
+    EXPECT_EQ(TIniFile(pathOf(QStringLiteral("Impostazioni.ini"))).readString("Inventario", "Proprietario"),
+              QStringLiteral("Anna Bianchi"));
+    EXPECT_TRUE(w->lblProprietario->text().contains(QStringLiteral("Anna Bianchi")));
+
+    // Asked no more: the second PDF goes straight to the file chooser.
+    PdfText text;
+    ASSERT_TRUE(text.load(salvaPdf(*w, QStringLiteral("secondo.pdf"))));
+    EXPECT_TRUE(text.findLine(QStringLiteral("Proprietario: Anna Bianchi")));
+
+    // "Cambia…" asks again, proposing the name kept.
+    dialogs.expectModal([](QDialog& d) {
+        auto& p = dynamic_cast<TfrmProprietario&>(d);
+        EXPECT_EQ(p.txtProprietario->text(), QStringLiteral("Anna Bianchi"));
+        p.txtProprietario->setText(QStringLiteral("Anna Bianchi Verdi"));
+        return int(QDialog::Accepted);
+    });
+    w->btnCambia->click();
+    EXPECT_EQ(proprietario::leggi(platform.programFolder), QStringLiteral("Anna Bianchi Verdi"));
+    EXPECT_EQ(outputtest::readAll(archivePath()), archivio);
+}
+
+// A program folder where the settings cannot be written: the name is used for this
+// inventory after a warning.
+TEST_F(InventarioTest, AnOwnerNameThatCannotBeKeptIsUsedAfterAWarning)
+{
+    writeCards(collezione::schede(3));
+    // A folder in the settings file's place: nothing can replace it.
+    ASSERT_TRUE(QDir(platform.programFolder).mkdir(QStringLiteral("Impostazioni.ini")));
+    const auto w = window(3);
+    dialogs.expectModal([](QDialog& d) {
+        dynamic_cast<TfrmProprietario&>(d).txtProprietario->setText(QStringLiteral("Carla Neri"));
+        return int(QDialog::Accepted);
+    });
+    dialogs.expect(Dialogs::Kind::Warning, kMsgProprietarioNonSalvato);
+    PdfText text;
+    ASSERT_TRUE(text.load(salvaPdf(*w)));
+    EXPECT_TRUE(text.findLine(QStringLiteral("Proprietario: Carla Neri")));
+}
+
+// "Stampa" goes through the print dialog (cancelling prints nothing and says nothing),
+// "Anteprima" shows the pages in the preview window; the PDF can be opened at once.
+TEST_F(InventarioTest, PrintPreviewAndOpeningThePdf)
+{
+    writeCards(collezione::schede(40));
+    ASSERT_TRUE(proprietario::scrivi(platform.programFolder, kProprietario));
+    const auto w = window(40);
+
+    dialogs.expectPrint(QString());
+    w->btnStampa->click();
+    const QString stampato = pathOf(QStringLiteral("stampa.pdf"));
+    dialogs.expectPrint(stampato);
+    w->btnStampa->click();
+    PdfText text;
+    ASSERT_TRUE(text.load(stampato));
+    EXPECT_EQ(dialogs.printedPageCounts(), (std::vector<int>{text.pageCount, text.pageCount}));
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    int pagine = 0;
+    dialogs.expectModal([&pagine](QDialog& d) {
+        auto& anteprima = dynamic_cast<TReportPreview&>(d);
+        anteprima.preview->updatePreview();
+        pagine = anteprima.preview->pageCount();
+        return int(QDialog::Accepted);
+    });
+    w->btnAnteprima->click();
+    EXPECT_EQ(pagine, text.pageCount);
+
+    const QString pdf = pathOf(QStringLiteral("da aprire.pdf"));
+    dialogs.expectSaveFile(pdf);
+    dialogs.expectConfirm(kMsgPdfInventarioApri, true);
+    w->btnPdf->click();
+    EXPECT_EQ(shell.opened, QStringList{u'"' + pdf + u'"'});
+    EXPECT_EQ(dialogs.fileDialogs().last(), w->pdfProposto());
+    EXPECT_EQ(w->pdfProposto(), pathOf(QStringLiteral("Inventario Prova.pdf")));
+}
+
+// An archive that cannot be read gets the archive message; a PDF that cannot be written
+// gets the program's own warning, never the system's words.
+TEST_F(InventarioTest, FailuresGetTheProgramsOwnMessages)
+{
+    ASSERT_TRUE(proprietario::scrivi(platform.programFolder, kProprietario));
+    ASSERT_TRUE(QDir(platform.programFolder).mkdir(QStringLiteral("Prova.vin")));
+    const auto w = window(3);
+    dialogs.expectSaveFile(pathOf(QStringLiteral("inventario.pdf")));
+    dialogs.expect(Dialogs::Kind::Error, kMsgArchivioAccesso);
+    w->btnPdf->click();
+    ASSERT_TRUE(QDir(platform.programFolder).rmdir(QStringLiteral("Prova.vin")));
+
+    writeCards(collezione::schede(3));
+    dialogs.expectSaveFile(pathOf(QStringLiteral("manca/inventario.pdf")));
+    dialogs.expect(Dialogs::Kind::Warning, kMsgPdfInventario);
+    w->btnPdf->click();
+}
+
+TEST_F(InventarioTest, AnEmptyArchiveGivesAOnePageInventoryWithItsSignature)
+{
+    writeCards({});
+    ASSERT_TRUE(proprietario::scrivi(platform.programFolder, kProprietario));
+    const auto w = window(0);
+    PdfText text;
+    ASSERT_TRUE(text.load(salvaPdf(*w)));
+    EXPECT_EQ(text.pageCount, 1);
+    EXPECT_TRUE(text.findLine(QStringLiteral("Dischi elencati: nessuno: l'archivio è vuoto")));
+    EXPECT_TRUE(text.findLine(QStringLiteral("TOTALE GENERALE 0 dischi € 0,00")));
+    EXPECT_TRUE(text.findLine(QStringLiteral("Luogo e data Firma del proprietario")));
+    EXPECT_TRUE(text.lines(0).back().text.endsWith(QStringLiteral("Pagina 1 di 1")));
+}
+
+// A page of the inventory as the insurer sees it, for looking at.
+TEST_F(InventarioTest, ScreenshotOfAnInventoryPage)
+{
+    writeCards(collezione::schede(30));
+    std::vector<int> conFoto;
+    for (int p = 1; p <= 30; ++p)
+        if (p % 5 != 0)
+            conFoto.push_back(p);
+    ASSERT_TRUE(collezione::salvaCopertine(platform.programFolder, QStringLiteral("Prova"), conFoto));
+    InventarioDati dati = datiDellArchivio();
+    MiniatureInventario miniature(
+        [&](int riga) {
+            return fotostore::path(platform.programFolder, QStringLiteral("Prova"),
+                                   QString::number(dati.posizione(riga)), fotostore::Lato::Copertina);
+        },
+        dati.righe(), dimensioneMiniatura());
+    const auto report = inventarioTemplate(true);
+    riempiInventario(*report, dati, {QStringLiteral("Prova"), kProprietario, QDateTime::currentDateTime()}, &miniature);
+    ASSERT_GE(report->pageCount(), 2);
+    saveScreenshot(report::renderPage(*report, 0, 110), QStringLiteral("inventario_pagina_1"));
+    saveScreenshot(report::renderPage(*report, report->pageCount() - 1, 110), QStringLiteral("inventario_ultima"));
+    // And the first page of the PDF as a reader draws it: what the insurer receives.
+    const QString pdf = pathOf(QStringLiteral("inventario.pdf"));
+    ASSERT_TRUE(report::writePdf(*report, pdf));
+    if (!qEnvironmentVariableIsEmpty("GP_SCREENSHOT_DIR"))
+        saveScreenshot(pdfPageImage(pdf, 0, 110), QStringLiteral("inventario_pdf_pagina_1"));
+}
