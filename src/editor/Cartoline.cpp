@@ -210,8 +210,6 @@ void TfrmCartoline::creaPulsanti()
     };
     for (const Pulsante& p : kToolbar)
         crea(p);
-    findChild<TImageButton*>(QStringLiteral("cmdStatistiche"))
-        ->setAccessibleName(QStringLiteral("Statistiche collezione e inventario"));
     for (const Pulsante& p : kPulsantiFoto)
         crea(p);
     lblPosizione = new QLabel(panel());
