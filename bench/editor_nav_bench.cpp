@@ -113,72 +113,88 @@ Catalogue& catalogue()
     return c;
 }
 
-// One click on "next" from a random card, until both slots have been painted.
-void BM_NavClickToPhotosShown(benchmark::State& state)
-{
-    Catalogue& c = catalogue();
+// The editor open on the 100,000-card archive, shown offscreen, prompt-free.
+struct Editor {
     NoDialogs dialogs;
     NoShell shell;
-    Platform platform{dialogs, shell, c.folder};
-    TfrmCartoline form(platform);
-    form.lblFile->setText(c.folder + QStringLiteral("Archivio%1.vin").arg(kCards));
-    form.lblNome->setText(QStringLiteral("Archivio%1").arg(kCards));
-    form.resize(1100, 760);
-    form.show();
-    QApplication::processEvents();
-    std::mt19937 rng(7);
-    for (auto _ : state) {
-        state.PauseTiming();
-        form.lblPosizione->setText(QString::number(1 + rng() % (kCards - 1)));
-        state.ResumeTiming();
+    Platform platform;
+    TfrmCartoline form;
+
+    explicit Editor(Catalogue& c) : platform{dialogs, shell, c.folder}, form(platform)
+    {
+        form.lblFile->setText(c.folder + QStringLiteral("Archivio%1.vin").arg(kCards));
+        form.lblNome->setText(QStringLiteral("Archivio%1").arg(kCards));
+        form.resize(1100, 760);
+        form.show();
+        QApplication::processEvents();
+    }
+    // One click on "next", until both slots have been painted.
+    void next()
+    {
         form.cmdAvantiClick();
         form.imgFoto->repaint();
         form.imgFoto02->repaint();
     }
-    if (form.imgFoto->isBlank() || form.imgFoto02->isBlank())
+    bool photosShown() const { return !form.imgFoto->isBlank() && !form.imgFoto02->isBlank(); }
+};
+
+// One click on "next" from a random card, clicked again and again with no pause.
+void BM_NavClickToPhotosShown(benchmark::State& state)
+{
+    Catalogue& c = catalogue();
+    Editor e(c);
+    std::mt19937 rng(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        e.form.lblPosizione->setText(QString::number(1 + rng() % (kCards - 1)));
+        state.ResumeTiming();
+        e.next();
+    }
+    if (!e.photosShown())
         state.SkipWithError("photos not shown");
     state.counters["photo_MB"] = double(c.photoBytes) / 2 / (1 << 20);
-    state.counters["photo_px"] = double(form.imgFoto->fotoSize().width()) * form.imgFoto->fotoSize().height();
+    state.counters["photo_px"] = double(e.form.imgFoto->fotoSize().width()) * e.form.imgFoto->fotoSize().height();
 }
 BENCHMARK(BM_NavClickToPhotosShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
-// A collector leafing through the archive: 100 clicks on "next", one card at a time,
-// with the given pause in milliseconds between clicks (the time a user looks at a
-// card). Reports the median and the worst click, from the click to both photos painted.
-void BM_NavStepByStep(benchmark::State& state)
+// A collector at work: 100 clicks with the given pause in milliseconds between them
+// (the time a user looks at a card), each on "next" one card at a time (second
+// argument 0) or from a random card (1: a jump, as opening a card from the search
+// list). Reports the median and the worst click, from the click to both photos painted.
+void BM_NavClicksWithPause(benchmark::State& state)
 {
     Catalogue& c = catalogue();
-    NoDialogs dialogs;
-    NoShell shell;
-    Platform platform{dialogs, shell, c.folder};
-    TfrmCartoline form(platform);
-    form.lblFile->setText(c.folder + QStringLiteral("Archivio%1.vin").arg(kCards));
-    form.lblNome->setText(QStringLiteral("Archivio%1").arg(kCards));
-    form.resize(1100, 760);
-    form.show();
-    QApplication::processEvents();
-    form.lblPosizione->setText(QString::number(1 + std::mt19937(5)() % (kCards / 2)));
-    form.cmdAvantiClick();
+    Editor e(c);
+    std::mt19937 rng(5);
+    e.form.lblPosizione->setText(QString::number(1 + rng() % (kCards / 2)));
+    e.next();
     const auto pause = std::chrono::milliseconds(state.range(0));
+    const bool jumps = state.range(1) != 0;
     std::vector<double> ms;
     for (auto _ : state) {
         std::this_thread::sleep_for(pause);
         QApplication::processEvents();
+        if (jumps)
+            e.form.lblPosizione->setText(QString::number(1 + rng() % (kCards - 1)));
         const auto t0 = std::chrono::steady_clock::now();
-        form.cmdAvantiClick();
-        form.imgFoto->repaint();
-        form.imgFoto02->repaint();
+        e.next();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - t0;
         state.SetIterationTime(took.count());
         ms.push_back(took.count() * 1000);
     }
-    if (form.imgFoto->isBlank() || form.imgFoto02->isBlank())
+    if (!e.photosShown())
         state.SkipWithError("photos not shown");
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["worst_ms"] = ms.back();
 }
-BENCHMARK(BM_NavStepByStep)->Arg(300)->Arg(0)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavClicksWithPause)
+    ->Args({300, 0})
+    ->Args({0, 0})
+    ->Args({300, 1})
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // For comparison: what the same click costs when both photos are decoded whole, as a
 // straightforward slot would do (the zoom and the record sheet pay this on demand).

@@ -61,9 +61,10 @@ struct TFotoPrefetch::Carta {
 
 TFotoPrefetch::TFotoPrefetch()
 {
-    // Two cards' worth of photos on two threads; the user-interface thread stays free
-    // to paint.
-    m_pool.setMaxThreadCount(2);
+    // One thread: the next card is ready long before a user clicks again, and a jump
+    // to a card far away, decoded at once on the user-interface thread and a second
+    // one, then competes with no more than one decoding that is no longer wanted.
+    m_pool.setMaxThreadCount(1);
 }
 
 TFotoPrefetch::~TFotoPrefetch()
