@@ -1,7 +1,8 @@
 // A navigation click in the record editor on a 100,000-card archive whose cards each
 // have two 12-megapixel JPEG photos: from the click to both photos painted in their
-// slots, for a jump to a random card and for one card at a time. The photo files of every card are hard links to two photos generated once
-// (same bytes for every card, warm cache). A second benchmark times the archive part
+// slots, for a jump to a random card and for one card at a time. The photo files of
+// every card are hard links to two photos generated once (same bytes for every card,
+// warm cache). A second benchmark times the archive part
 // alone on archives of 1,000, 10,000 and 100,000 cards: one seek and one read, flat.
 #include "ArchiveGenerator.h"
 #include "BenchPlatform.h"
