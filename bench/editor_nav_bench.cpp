@@ -27,8 +27,8 @@
 #include <chrono>
 #include <random>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
