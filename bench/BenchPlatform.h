@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dialogs.h"
+#include "platform/Platform.h"
 #include "platform/Shell.h"
 
 #include <QPrinter>
@@ -28,4 +29,15 @@ class NoDialogs : public Dialogs {
 class NoShell : public Shell {
   public:
     bool open(const QString&) override { return true; }
+};
+
+// A platform on `folder` (set later when empty) that prompts as D does and opens nothing.
+template <class D = NoDialogs> struct QuietPlatform {
+    explicit QuietPlatform(QString folder = {}) : platform{dialogs, shell, std::move(folder)} {}
+    QuietPlatform(const QuietPlatform&) = delete;
+    QuietPlatform& operator=(const QuietPlatform&) = delete;
+
+    D dialogs;
+    NoShell shell;
+    Platform platform;
 };

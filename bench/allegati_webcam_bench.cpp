@@ -3,12 +3,10 @@
 //   folder, against QFile::copy of the same file (a 256 MiB file, warm cache).
 // - The webcam preview: the user-interface thread's work for one camera frame, from the
 //   frame's arrival to the preview painted, at 1280 x 720 and 1920 x 1080.
-#include "BenchPlatform.h"
+#include "BenchSupport.h"
 #include "editor/Allegati.h"
-#include "editor/Cartoline.h"
 #include "editor/WebCam.h"
 #include "platform/Camera.h"
-#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +17,8 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+using namespace bench;
 
 namespace {
 
@@ -79,12 +79,10 @@ QImage cameraFrame(QSize size, int n)
 
 void BM_PreviewFrame(benchmark::State& state)
 {
-    NoDialogs dialogs;
-    NoShell shell;
     QTemporaryDir dir;
-    Platform platform{dialogs, shell, dir.path() + u'/'};
-    platform.camera = [] { return std::make_unique<IdleCamera>(); };
-    TfrmCartoline editor(platform);
+    QuietPlatform<> quiet(dir.path() + u'/');
+    quiet.platform.camera = [] { return std::make_unique<IdleCamera>(); };
+    TfrmCartoline editor(quiet.platform);
     TfrmWebCam window(editor);
     window.show();
     for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
@@ -107,11 +105,5 @@ BENCHMARK(BM_PreviewFrame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithApplication(argc, argv);
 }

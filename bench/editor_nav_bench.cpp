@@ -4,16 +4,12 @@
 // every card are hard links to two photos generated once (same bytes for every card,
 // warm cache). A second benchmark times the archive part
 // alone on archives of 1,000, 10,000 and 100,000 cards: one seek and one read, flat.
-#include "ArchiveGenerator.h"
-#include "BenchPlatform.h"
-#include "editor/Cartoline.h"
+#include "BenchSupport.h"
 #include "editor/FotoSlot.h"
 #include "editor/Navigazione.h"
-#include "platform/Platform.h"
 #include "storage/FotoStore.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -29,6 +25,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using namespace bench;
 
 namespace {
 
@@ -49,21 +47,8 @@ QByteArray cameraJpeg(int hue)
         p.drawEllipse(QPointF(2000, 1500), r, r);
     }
     p.end();
-    std::mt19937 rng(hue);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int n = static_cast<int>(rng() % 25) - 12;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                           std::clamp(qBlue(c) + n, 0, 255));
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 90);
-    return bytes;
+    addGrain(img, 12, static_cast<std::uint32_t>(hue));
+    return encodeJpeg(img, 90);
 }
 
 struct Catalogue {
@@ -115,13 +100,10 @@ Catalogue& catalogue()
 }
 
 // The editor open on the 100,000-card archive, shown offscreen, prompt-free.
-struct Editor {
-    NoDialogs dialogs;
-    NoShell shell;
-    Platform platform;
+struct Editor : QuietPlatform<> {
     TfrmCartoline form;
 
-    explicit Editor(Catalogue& c) : platform{dialogs, shell, c.folder}, form(platform)
+    explicit Editor(Catalogue& c) : QuietPlatform(c.folder), form(platform)
     {
         form.lblFile->setText(c.folder + QStringLiteral("Archivio%1.vin").arg(kCards));
         form.lblNome->setText(QStringLiteral("Archivio%1").arg(kCards));
@@ -250,10 +232,5 @@ BENCHMARK(BM_NavArchivePart)->Arg(1000)->Arg(10000)->Arg(kCards)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithApplication(argc, argv);
 }

@@ -5,14 +5,13 @@
 //   read until its grid is filled and painted;
 // - the import written: every card to the new archive, synced once and given its
 //   name, beside `dd` writing as many bytes with conv=fdatasync in the same run.
-#include "BenchPlatform.h"
+#include "BenchSupport.h"
 #include "app/Csv.h"
 #include "app/ImportaCatalogo.h"
 #include "app/ImportaModello.h"
 #include "app/ImportaRighe.h"
 #include "platform/Platform.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -21,12 +20,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <random>
-#include <unistd.h>
+
+using namespace bench;
 
 namespace {
 
@@ -94,35 +91,16 @@ Folder& folder()
     return f;
 }
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-double statusMB(const char* key)
-{
-    double kb = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const std::size_t n = std::strlen(key);
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, key, n) == 0)
-                kb = std::atof(line + n);
-        std::fclose(f);
-    }
-    return kb / 1024.0;
-}
-
 // Registered first, so that no earlier run has left freed memory to the allocator.
 void BM_Memory(benchmark::State& state)
 {
     Folder& f = folder();
     for (auto _ : state) {
-        const double before = statusMB("VmRSS:");
+        const double before = residentMB();
         auto w = std::make_unique<TfrmImportaCatalogo>(*f.owner, f.platform, csv::read(f.file), f.file);
         w->show();
         w->grab();
-        const double after = statusMB("VmRSS:");
+        const double after = residentMB();
         state.counters["rss_idle_MB"] = before;
         state.counters["rss_preview_MB"] = after;
         state.counters["preview_MB"] = after - before;
@@ -130,7 +108,7 @@ void BM_Memory(benchmark::State& state)
         state.counters["rows"] = w->model().rowCount();
         w->close();
         w.reset();
-        state.counters["rss_peak_MB"] = statusMB("VmHWM:");
+        state.counters["rss_peak_MB"] = peakResidentMB();
     }
 }
 BENCHMARK(BM_Memory)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -179,23 +157,14 @@ void BM_ImportWritten(benchmark::State& state)
         QFile::remove(archive);
         importa::Scrittura s;
         s.path = archive;
-        auto start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         if (importa::scriviArchivio(righe, s) != importa::Esito::Scritto)
             state.SkipWithError("the import failed");
         const double t = seconds(start);
         state.SetIterationTime(t);
         writeTotal += t;
 
-        const qint64 mib = (QFileInfo(archive).size() + (1 << 20) - 1) >> 20;
-        QFile::remove(other);
-        const std::string dd = QStringLiteral("dd if=/dev/zero of='%1' bs=1M count=%2 conv=fdatasync status=none")
-                                   .arg(other)
-                                   .arg(mib)
-                                   .toStdString();
-        start = std::chrono::steady_clock::now();
-        if (std::system(dd.c_str()) != 0)
-            state.SkipWithError("dd failed");
-        ddTotal += seconds(start);
+        ddTotal += ddSeconds(other, QFileInfo(archive).size(), true, state);
         QFile::remove(other);
     }
     const double n = static_cast<double>(state.iterations());
@@ -234,13 +203,5 @@ BENCHMARK(BM_MappingOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithApplication(argc, argv);
 }

@@ -7,107 +7,37 @@
 //   shown (peak_above_MB);
 // - the record sheet with a 50-megapixel JPEG cover: the window shown (the cover
 //   decoded at print size), then the preview shown, or the PDF written (pdf_MB).
-#include "ArchiveGenerator.h"
-#include "BenchPlatform.h"
-#include "editor/Cartoline.h"
+#include "BenchSupport.h"
 #include "editor/FotoSlot.h"
 #include "output/AnteprimaCartolina.h"
 #include "output/StampaCartolina.h"
-#include "platform/Platform.h"
 #include "platform/Report.h"
-#include "platform/ReportPreview.h"
 #include "search/ListPage.h"
 #include "search/TrovaCartoline.h"
 
-#include <QApplication>
-#include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 #include <memory>
-#include <string>
+
+using namespace bench;
 
 namespace {
 
 constexpr int kCards = 100000;
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-// A line of /proc/self/status in megabytes (VmRSS, VmHWM).
-double statusMB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ':';
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0;
-}
-
-// Starts a new peak of resident memory from the present size.
-bool resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return static_cast<bool>(clear);
-}
-
-// Prints, or shows the preview and paints its page, as a user would wait for it.
-class BenchDialogs : public NoDialogs {
-  public:
-    int execModal(QDialog& window) override
-    {
-        if (auto* preview = dynamic_cast<TReportPreview*>(&window)) {
-            preview->show();
-            preview->preview->updatePreview();
-            preview->grab();
-            preview->close();
-        }
-        return 0;
-    }
-};
-
-struct Folder {
-    Folder()
-    {
-        platform.programFolder = dir.path() + u'/';
-        path = platform.programFolder + QStringLiteral("Vinili.vin");
-        if (!generator::writeArchive(path, kCards))
-            qFatal("cannot write the archive");
-        editor = std::make_unique<TfrmCartoline>(platform);
-        editor->lblFile->setText(path);
-        editor->lblNome->setText(QStringLiteral("Vinili"));
-    }
-    QString file(const QString& name) const { return platform.programFolder + name; }
-
-    QTemporaryDir dir;
-    BenchDialogs dialogs;
-    NoShell shell;
-    Platform platform{dialogs, shell, QString()};
-    QString path;
-    std::unique_ptr<TfrmCartoline> editor;
-};
+using Folder = ArchiveFolder<PreviewDialogs>;
 
 Folder& folder()
 {
-    static Folder f;
+    static Folder f(kCards);
     return f;
 }
 
@@ -155,11 +85,11 @@ void BM_SummaryMemory(benchmark::State& state)
         auto w = listAll(f);
         w->grab();
         f.dialogs.pdfFile = f.file(QStringLiteral("memoria.pdf"));
-        const double before = statusMB("VmRSS");
+        const double before = residentMB();
         if (!resetPeak())
             state.SkipWithError("cannot reset the peak of resident memory");
         w->btnStampaClick();
-        const double peak = statusMB("VmHWM");
+        const double peak = peakResidentMB();
         state.counters["lines"] = w->panContainer->lines().count();
         state.counters["rss_list_shown_MB"] = before;
         state.counters["peak_MB"] = peak;
@@ -214,18 +144,8 @@ QByteArray cameraPhoto()
     p.setBrush(QColor(0x11, 0x11, 0x11));
     p.drawEllipse(QPoint(5200, 3072), 2400, 2400);
     p.end();
-    auto* rng = QRandomGenerator::global();
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int n = static_cast<int>(rng->bounded(24u)) - 12;
-            const QRgb c = line[x];
-            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
-        }
-    }
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPEG", 90);
+    addGrain(img, 12, 50);
+    jpeg = encodeJpeg(img, 90);
     return jpeg;
 }
 
@@ -279,13 +199,5 @@ BENCHMARK(BM_SheetToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithApplication(argc, argv);
 }

@@ -5,63 +5,32 @@
 // - listing every card (no filter) and the on-sale list;
 // - the memory of the full list: resident size before and after, window painted;
 // - opening a listed card: one seek and one read, whatever the archive's size.
-#include "ArchiveGenerator.h"
-#include "BenchPlatform.h"
-#include "editor/Cartoline.h"
-#include "platform/Platform.h"
+#include "BenchSupport.h"
 #include "search/InVendita.h"
 #include "search/ListPage.h"
 #include "search/ListedCard.h"
 #include "search/TrovaCartoline.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <unistd.h>
+
+using namespace bench;
 
 namespace {
 
 constexpr int kCards = 100000;
 
-// One program folder with one archive of `count` cards, made once per size.
-struct Folder {
-    explicit Folder(int count)
-    {
-        platform.programFolder = dir.path() + u'/';
-        path = platform.programFolder + QStringLiteral("Vinili.vin");
-        if (!generator::writeArchive(path, count))
-            qFatal("cannot write the archive");
-        editor = std::make_unique<TfrmCartoline>(platform);
-        editor->lblFile->setText(path);
-        editor->lblNome->setText(QStringLiteral("Vinili"));
-        warm();
-    }
-    // Reads the whole file once, so that every measurement starts from a warm cache.
-    void warm() const
-    {
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            while (!f.read(1 << 20).isEmpty()) {
-            }
-    }
-
-    QTemporaryDir dir;
-    NoDialogs dialogs;
-    NoShell shell;
-    Platform platform{dialogs, shell, QString()};
-    QString path;
-    std::unique_ptr<TfrmCartoline> editor;
+// One program folder with one archive of `count` cards, made once per size, its file
+// read once so that every measurement starts from a warm cache.
+struct Folder : ArchiveFolder<> {
+    explicit Folder(int count) : ArchiveFolder(count) { warmPageCache(path); }
 };
 
 Folder& folder(int count = kCards)
@@ -71,22 +40,6 @@ Folder& folder(int count = kCards)
     if (!f)
         f = std::make_unique<Folder>(count);
     return *f;
-}
-
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-double residentMB()
-{
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // Runs one search in a fresh window: the time from the click until the list is ready.
@@ -191,13 +144,5 @@ BENCHMARK(BM_OpenListedCard)->Arg(1000)->Arg(10000)->Arg(kCards)->Unit(benchmark
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithApplication(argc, argv);
 }

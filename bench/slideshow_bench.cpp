@@ -4,17 +4,13 @@
 //   new cover is painted, with the cover prepared during the interval as in real use;
 // - the decoding of one cover on the worker thread at the size it is shown, beside
 //   decoding the whole picture (what a step would cost without scaled decoding).
-#include "ArchiveGenerator.h"
-#include "BenchPlatform.h"
-#include "editor/Cartoline.h"
+#include "BenchSupport.h"
 #include "output/SlideshowPasso.h"
 #include "output/Slideshow_Euro_01.h"
 #include "platform/ImageButton.h"
-#include "platform/Platform.h"
 #include "storage/FotoStore.h"
 
-#include <QApplication>
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
@@ -28,9 +24,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
-#include <random>
 #include <unistd.h>
+
+using namespace bench;
 
 namespace {
 
@@ -55,35 +51,18 @@ QByteArray cameraJpeg(int hue)
             p.drawEllipse(centre, r, r);
         }
     }
-    std::mt19937 rng(hue);
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int n = static_cast<int>(rng() % 25) - 12;
-            const QRgb c = line[x];
-            line[x] = qRgb(std::clamp(qRed(c) + n, 0, 255), std::clamp(qGreen(c) + n, 0, 255),
-                           std::clamp(qBlue(c) + n, 0, 255));
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG", 90);
-    return bytes;
+    addGrain(img, 12, static_cast<std::uint32_t>(hue));
+    return encodeJpeg(img, 90);
 }
 
-struct Folder {
-    Folder()
+struct Folder : ArchiveFolder<> {
+    Folder() : ArchiveFolder(kCards)
     {
-        platform.programFolder = dir.path() + u'/';
-        path = platform.programFolder + QStringLiteral("Vinili.vin");
-        if (!generator::writeArchive(path, kCards))
-            qFatal("cannot write the archive");
         fotostore::ensureFolder(platform.programFolder);
         // Two photos, linked under the covers of the first positions in turn.
         QString masters[2];
         for (int i = 0; i < 2; ++i) {
-            masters[i] = platform.programFolder + QStringLiteral("foto%1.jpg").arg(i);
+            masters[i] = file(QStringLiteral("foto%1.jpg").arg(i));
             const QByteArray jpeg = cameraJpeg(i ? 210 : 20);
             photoBytes = jpeg.size();
             QFile f(masters[i]);
@@ -96,29 +75,15 @@ struct Folder {
             if (::link(QFile::encodeName(masters[p % 2]).constData(), link.constData()) != 0)
                 qFatal("cannot link the photos");
         }
-        editor = std::make_unique<TfrmCartoline>(platform);
-        editor->lblFile->setText(path);
-        editor->lblNome->setText(QStringLiteral("Vinili"));
     }
 
-    QTemporaryDir dir;
-    NoDialogs dialogs;
-    NoShell shell;
-    Platform platform{dialogs, shell, QString()};
-    QString path;
     qint64 photoBytes = 0;
-    std::unique_ptr<TfrmCartoline> editor;
 };
 
 Folder& folder()
 {
     static Folder f;
     return f;
-}
-
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
 // Lets the worker finish, as the six seconds between two ticks do.
@@ -202,12 +167,6 @@ int main(int argc, char** argv)
         f.close();
         qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toUtf8());
     }
-    QApplication app(argc, argv);
     allowLargePhotos();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithApplication(argc, argv);
 }

@@ -10,68 +10,33 @@
 //   tells what 10,000 would take);
 // - the inventory of 100,000 cards without thumbnails, as a very large archive proposes
 //   it; the rows' own memory (rows_MB) and the reading and sorting alone (load_ms).
-#include "ArchiveGenerator.h"
-#include "BenchPlatform.h"
-#include "editor/Cartoline.h"
+#include "BenchSupport.h"
 #include "output/InventarioDati.h"
 #include "output/Proprietario.h"
 #include "output/StampaInventario.h"
 #include "output/Statistiche.h"
 #include "output/StatisticheCalcolo.h"
-#include "platform/Platform.h"
-#include "platform/ReportPreview.h"
 #include "storage/FotoStore.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPrintPreviewWidget>
 #include <QPushButton>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
-#include <memory>
-#include <string>
+#include <vector>
+
+using namespace bench;
 
 namespace {
 
-double seconds(std::chrono::steady_clock::time_point from)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-// A line of /proc/self/status in megabytes (VmRSS, VmHWM).
-double statusMB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ':';
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stod(line.substr(prefix.size())) / 1024.0;
-    return 0;
-}
-
-// Starts a new peak of resident memory from the present size.
-bool resetPeak()
-{
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-    return static_cast<bool>(clear);
-}
-
 // "Salva PDF" answered with a file, and no to opening it; anything else is a fault.
-class InventoryDialogs : public NoDialogs {
+class InventoryDialogs : public PreviewDialogs {
   public:
     bool message(QWidget*, Kind kind, const QString& text) override
     {
@@ -80,42 +45,15 @@ class InventoryDialogs : public NoDialogs {
         qFatal("unexpected message: %s", qPrintable(text));
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return pdfFile; }
-    // The preview shown and its first page painted, as the user would wait for it.
-    int execModal(QDialog& window) override
-    {
-        if (auto* preview = dynamic_cast<TReportPreview*>(&window)) {
-            preview->show();
-            preview->preview->updatePreview();
-            preview->grab();
-            previewPages = preview->preview->pageCount();
-            preview->close();
-        }
-        return 0;
-    }
-    int previewPages = 0;
 };
 
-struct Folder {
-    explicit Folder(int cards)
+// The owner's name already given, as after the first inventory.
+struct Folder : ArchiveFolder<InventoryDialogs> {
+    explicit Folder(int cards) : ArchiveFolder(cards)
     {
-        platform.programFolder = dir.path() + u'/';
-        path = platform.programFolder + QStringLiteral("Vinili.vin");
-        if (!generator::writeArchive(path, cards))
-            qFatal("cannot write the archive");
         if (!proprietario::scrivi(platform.programFolder, QStringLiteral("Mario Rossi")))
             qFatal("cannot write the settings");
-        editor = std::make_unique<TfrmCartoline>(platform);
-        editor->lblFile->setText(path);
-        editor->lblNome->setText(QStringLiteral("Vinili"));
     }
-    QString file(const QString& name) const { return platform.programFolder + name; }
-
-    QTemporaryDir dir;
-    InventoryDialogs dialogs;
-    NoShell shell;
-    Platform platform{dialogs, shell, QString()};
-    QString path;
-    std::unique_ptr<TfrmCartoline> editor;
 };
 
 // A photographed sleeve with sensor noise, as JPEG: the decoder does real work.
@@ -130,20 +68,8 @@ QByteArray coverJpeg(QSize size, int seed)
     p.setBrush(QColor(0x11, 0x11, 0x11));
     p.drawEllipse(QPointF(size.width() * 0.6, size.height() * 0.55), size.width() * 0.3, size.width() * 0.3);
     p.end();
-    auto* rng = QRandomGenerator::global();
-    for (int y = 0; y < img.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < img.width(); ++x) {
-            const int n = static_cast<int>(rng->bounded(16u)) - 8;
-            const QRgb c = line[x];
-            line[x] = qRgb(qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
-        }
-    }
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPEG", 88);
-    return jpeg;
+    addGrain(img, 8, static_cast<std::uint32_t>(seed));
+    return encodeJpeg(img, 88);
 }
 
 // A cover for every card of the archive: a few distinct photos, each card's file a
@@ -206,7 +132,7 @@ void inventoryToPdf(benchmark::State& state, Folder& f, int cards, bool thumbnai
     double total = 0;
     for (auto _ : state) {
         QFile::remove(f.dialogs.pdfFile);
-        const double before = statusMB("VmRSS");
+        const double before = residentMB();
         if (!resetPeak())
             state.SkipWithError("cannot reset the peak of resident memory");
         const auto start = std::chrono::steady_clock::now();
@@ -214,7 +140,7 @@ void inventoryToPdf(benchmark::State& state, Folder& f, int cards, bool thumbnai
         const double s = seconds(start);
         state.SetIterationTime(s);
         total += s;
-        const double peak = statusMB("VmHWM");
+        const double peak = peakResidentMB();
         state.counters["rss_before_MB"] = before;
         state.counters["peak_MB"] = peak;
         state.counters["peak_above_MB"] = peak - before;
@@ -244,12 +170,12 @@ void BM_Inventory10kThumbnailsPreview(benchmark::State& state)
     TfrmStampaInventario w(f.platform, {f.path, QStringLiteral("Vinili")}, kCards, f.editor.get());
     w.show();
     for (auto _ : state) {
-        const double before = statusMB("VmRSS");
+        const double before = residentMB();
         resetPeak();
         const auto start = std::chrono::steady_clock::now();
         w.btnAnteprima->click();
         state.SetIterationTime(seconds(start));
-        const double peak = statusMB("VmHWM");
+        const double peak = peakResidentMB();
         state.counters["peak_MB"] = peak;
         state.counters["peak_above_MB"] = peak - before;
         state.counters["pages"] = f.dialogs.previewPages;
@@ -283,13 +209,5 @@ BENCHMARK(BM_Inventory100kWithoutThumbnailsToPdf)->UseManualTime()->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWithApplication(argc, argv);
 }
