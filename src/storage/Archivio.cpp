@@ -1,5 +1,7 @@
 #include "storage/Archivio.h"
 
+#include "storage/FileIo.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -19,44 +21,10 @@ namespace {
 
 constexpr std::int64_t kCardsPerBlock = (1 << 20) / kSchedaSize; // about 1 MiB
 
-bool readFully(int fd, char* dst, std::size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, dst, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        dst += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
-bool writeFully(int fd, const char* src, std::size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, src, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        src += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
+// A file just created keeps its name after a crash only once its folder is synced.
 void syncFolderOf(const QByteArray& path)
 {
-    const QByteArray dir = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    fileio::syncFolder(QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath()));
 }
 
 } // namespace
@@ -140,8 +108,8 @@ void TArchivio::read(TScheda& scheda)
         const std::int64_t want = std::min(sequential ? kCardsPerBlock : 1, m_count - m_index);
         m_buf.resize(static_cast<std::size_t>(std::max<std::int64_t>(want, 1)) * kSchedaSize);
         m_bufCount = 0;
-        if (!readFully(m_fd, m_buf.data(), static_cast<std::size_t>(want) * kSchedaSize,
-                       static_cast<off_t>(m_index) * static_cast<off_t>(kSchedaSize)))
+        if (!fileio::readFullyAt(m_fd, m_buf.data(), static_cast<std::size_t>(want) * kSchedaSize,
+                                 static_cast<off_t>(m_index) * static_cast<off_t>(kSchedaSize)))
             fail("read");
         m_bufFirst = m_index;
         m_bufCount = want;
@@ -154,7 +122,7 @@ void TArchivio::write(const TScheda& scheda)
 {
     requireOpen();
     const off_t offset = static_cast<off_t>(m_index) * static_cast<off_t>(kSchedaSize);
-    if (!writeFully(m_fd, reinterpret_cast<const char*>(&scheda), kSchedaSize, offset))
+    if (!fileio::writeFullyAt(m_fd, reinterpret_cast<const char*>(&scheda), kSchedaSize, offset))
         fail("write");
     if (::fdatasync(m_fd) != 0)
         fail("sync");

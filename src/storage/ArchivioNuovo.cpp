@@ -1,5 +1,7 @@
 #include "storage/ArchivioNuovo.h"
 
+#include "storage/FileIo.h"
+
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -13,29 +15,6 @@
 namespace {
 
 constexpr std::size_t kCardsPerBlock = (1 << 20) / kSchedaSize; // about 1 MiB
-
-bool writeFully(int fd, const char* src, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, src, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        src += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void syncFolder(const QByteArray& folder)
-{
-    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-}
 
 // A file without a name can be linked to one only through /proc without privileges.
 bool canLinkUnnamedFile()
@@ -91,7 +70,7 @@ void TArchivioNuovo::fail(const char* what)
 
 void TArchivioNuovo::flush()
 {
-    if (!m_buf.empty() && !writeFully(m_fd, m_buf.data(), m_buf.size()))
+    if (!m_buf.empty() && !fileio::writeFully(m_fd, m_buf.data(), m_buf.size()))
         fail("write");
     m_buf.clear();
 }
@@ -145,7 +124,7 @@ void TArchivioNuovo::publish()
             throw EArchivioEsistente("new archive: the name is taken");
         throw EArchivioAccess("new archive: cannot give the file its name");
     }
-    syncFolder(m_folder);
+    fileio::syncFolder(m_folder);
     ::close(m_fd);
     m_fd = -1;
     std::vector<char>().swap(m_buf);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <sys/types.h>
+
+// The calls on raw file descriptors that the archive files are written and read with,
+// each carried through to the end: a signal that interrupts one restarts it, and a
+// short read or write goes on from where it stopped.
+namespace fileio {
+
+// Reads `size` bytes from `offset`; false on an error or on the end of the file first.
+bool readFullyAt(int fd, char* dst, std::size_t size, off_t offset);
+// Writes `size` bytes at `offset`; false on an error.
+bool writeFullyAt(int fd, const char* src, std::size_t size, off_t offset);
+// Writes `size` bytes at the file's position; false on an error.
+bool writeFully(int fd, const char* src, std::size_t size);
+
+// Syncs the folder itself, so that a file just created or named in it keeps its name
+// after a crash. Best effort: a folder that cannot be opened is left as it is.
+void syncFolder(const QByteArray& folder);
+
+} // namespace fileio
