@@ -29,21 +29,6 @@ const std::array<ExportColumn, kExportColumns> kExportColumnTable = {{
     {"colInVendita", "In vendita", 120, false, Campo::InVendita, 200},
 }};
 
-namespace {
-
-// Bytes of code 32 or less are the same characters in Windows-1252 and in Unicode, so
-// trimming the bytes trims the text exactly as taking it from the field does.
-std::string_view trimmed(std::string_view b)
-{
-    while (!b.empty() && static_cast<unsigned char>(b.front()) <= 32)
-        b.remove_prefix(1);
-    while (!b.empty() && static_cast<unsigned char>(b.back()) <= 32)
-        b.remove_suffix(1);
-    return b;
-}
-
-} // namespace
-
 void ExportTable::reset(int rows)
 {
     m_rows = rows;
@@ -64,7 +49,7 @@ bool ExportTable::append(const TScheda& scheda)
         return false;
     m_rowStart.push_back(m_pool.size());
     for (int c = 1; c < kExportColumns; ++c) {
-        const std::string_view b = trimmed(rawText(scheda, *kExportColumnTable[c].campo));
+        const std::string_view b = trimmedRawText(scheda, *kExportColumnTable[c].campo);
         m_pool.push_back(static_cast<char>(static_cast<unsigned char>(b.size())));
         m_pool.append(b);
     }

@@ -17,15 +17,6 @@ namespace {
 constexpr Campo kCampiTesti[InventarioDati::kTesti] = {Campo::Titolo,       Campo::Editore, Campo::Serie,
                                                        Campo::Destinatario, Campo::Anno,    Campo::Stato};
 
-std::string_view trimmed(std::string_view b)
-{
-    while (!b.empty() && static_cast<unsigned char>(b.front()) <= 32)
-        b.remove_prefix(1);
-    while (!b.empty() && static_cast<unsigned char>(b.back()) <= 32)
-        b.remove_suffix(1);
-    return b;
-}
-
 QCollator collatore()
 {
     QCollator c{QLocale(QLocale::Italian, QLocale::Italy)};
@@ -60,7 +51,7 @@ void InventarioDati::aggiungi(const TScheda& scheda, int posizione)
     Riga r{posizione, m_generi.aggiungi(rawText(scheda, Campo::Carta)), leggiValore(rawText(scheda, Campo::Valore)),
            m_pool.size()};
     for (const Campo c : kCampiTesti) {
-        const std::string_view b = trimmed(rawText(scheda, c));
+        const std::string_view b = trimmedRawText(scheda, c);
         m_pool.push_back(static_cast<char>(static_cast<unsigned char>(b.size())));
         m_pool.append(b);
     }

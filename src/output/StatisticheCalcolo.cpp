@@ -11,17 +11,6 @@ namespace statistiche {
 
 namespace {
 
-// Bytes of code 32 or less are the same characters in Windows-1252 and in Unicode, so
-// trimming the bytes trims the text exactly as taking it from the field does.
-std::string_view trimmed(std::string_view b)
-{
-    while (!b.empty() && static_cast<unsigned char>(b.front()) <= 32)
-        b.remove_prefix(1);
-    while (!b.empty() && static_cast<unsigned char>(b.back()) <= 32)
-        b.remove_suffix(1);
-    return b;
-}
-
 QString decoded(std::string_view b)
 {
     return cp1252::decode(b.data(), static_cast<qsizetype>(b.size()));
@@ -47,7 +36,7 @@ constexpr int kAnnoNonLeggibileCodice = -2;
 
 Valore leggiValore(std::string_view bytes)
 {
-    const std::string_view b = trimmed(bytes);
+    const std::string_view b = trimRaw(bytes);
     if (b.empty())
         return {Valore::Stato::Vuoto, 0};
     Centesimi euro = 0;
@@ -111,7 +100,7 @@ Raggruppatore::Raggruppatore(QString senzaNome) : m_etichettaVuoto(std::move(sen
 
 int Raggruppatore::aggiungi(std::string_view bytes)
 {
-    const std::string_view b = trimmed(bytes);
+    const std::string_view b = trimRaw(bytes);
     const auto it = m_ids.find(b);
     if (it != m_ids.end())
         return it->second;
@@ -159,7 +148,7 @@ Somma Statistiche::media() const
 
 int decennio(std::string_view anno)
 {
-    const std::string_view b = trimmed(anno);
+    const std::string_view b = trimRaw(anno);
     if (b.empty())
         return kSenzaAnnoCodice;
     if (b.size() != 4 || b[0] < '1' || b[0] > '9')
@@ -184,7 +173,7 @@ QString nomeDecennio(int decennio)
 
 bool inVendita(std::string_view bytes)
 {
-    return trimmed(bytes) == std::string_view("S\xEC", 2);
+    return trimRaw(bytes) == std::string_view("S\xEC", 2);
 }
 
 void Accumulatore::Parziale::conta(const Valore& v)
@@ -213,7 +202,7 @@ void Accumulatore::aggiungi(const TScheda& scheda, int posizione)
     } else {
         (v.stato == Valore::Stato::Vuoto ? m_s.vuoti : m_s.nonLeggibili) += 1;
         m_s.senzaValore.push_back(
-            {posizione, takeText(scheda, Campo::Titolo), decoded(trimmed(rawText(scheda, Campo::Valore)))});
+            {posizione, takeText(scheda, Campo::Titolo), decoded(trimmedRawText(scheda, Campo::Valore))});
     }
     if (inVendita(rawText(scheda, Campo::InVendita))) {
         ++m_s.inVendita;

@@ -76,10 +76,5 @@ bool SearchFilter::matches(const TScheda& scheda) const
 
 bool listedOnSale(const TScheda& scheda)
 {
-    std::string_view raw = rawText(scheda, Campo::InVendita);
-    while (!raw.empty() && static_cast<unsigned char>(raw.front()) <= 32)
-        raw.remove_prefix(1);
-    while (!raw.empty() && static_cast<unsigned char>(raw.back()) <= 32)
-        raw.remove_suffix(1);
-    return raw != "No";
+    return trimmedRawText(scheda, Campo::InVendita) != "No";
 }

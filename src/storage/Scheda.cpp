@@ -90,6 +90,15 @@ std::string_view rawText(const TScheda& scheda, Campo campo)
     return {reinterpret_cast<const char*>(f + 1), static_cast<std::size_t>(len)};
 }
 
+std::string_view trimRaw(std::string_view bytes)
+{
+    while (!bytes.empty() && isControlOrBlank(static_cast<unsigned char>(bytes.front())))
+        bytes.remove_prefix(1);
+    while (!bytes.empty() && isControlOrBlank(static_cast<unsigned char>(bytes.back())))
+        bytes.remove_suffix(1);
+    return bytes;
+}
+
 QString takeText(const TScheda& scheda, Campo campo)
 {
     const std::string_view raw = rawText(scheda, campo);

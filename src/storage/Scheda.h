@@ -95,5 +95,14 @@ std::string_view rawText(const TScheda& scheda, Campo campo);
 // a control or a record.
 QString trimControls(QStringView text);
 
+// The same rule on raw bytes: Windows-1252 keeps the codes 0-32 unchanged, so trimming
+// the bytes trims the text exactly as takeText does, without decoding it.
+std::string_view trimRaw(std::string_view bytes);
+// A field's raw text bytes, trimmed so: for byte-wise matching and copying.
+inline std::string_view trimmedRawText(const TScheda& scheda, Campo campo)
+{
+    return trimRaw(rawText(scheda, campo));
+}
+
 // A zeroed card.
 TScheda emptyScheda();

@@ -108,6 +108,22 @@ TEST(SchedaText, TakeDecodesAndTrims)
     EXPECT_EQ(takeText(s, Campo::Serie), QStringLiteral("Etichetta €à"));
 }
 
+// The byte-wise trim, which the lists and the export use without decoding, keeps what
+// takeText keeps: the byte for a no-break space or an accent is text, not blank.
+TEST(SchedaText, TrimmedRawBytesAreTheTrimmedText)
+{
+    const char* const casi[] = {"  Etichetta \x80\xE0\t ", "\x01\x1F Blue \x7F", "\xA0S\xEC\xA0", " \t\r\n ", "", "X"};
+    for (const char* testo : casi) {
+        SCOPED_TRACE(testo);
+        TScheda s = emptyScheda();
+        auto* f = reinterpret_cast<std::uint8_t*>(&s) + campoInfo(Campo::Serie).offset;
+        f[0] = static_cast<std::uint8_t>(std::strlen(testo));
+        std::memcpy(f + 1, testo, std::strlen(testo));
+        const std::string_view trimmed = trimmedRawText(s, Campo::Serie);
+        EXPECT_EQ(cp1252::decode(trimmed.data(), qsizetype(trimmed.size())), takeText(s, Campo::Serie));
+    }
+}
+
 TEST(SchedaText, LengthByteBeyondCapacityReadsOnlyTheField)
 {
     TScheda s = emptyScheda();
