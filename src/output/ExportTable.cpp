@@ -116,20 +116,14 @@ std::size_t ExportTable::memoryUsed() const
 
 void fillExportTable(const QString& path, ExportTable& table)
 {
-    TArchivio archivio;
-    TScheda scheda;
-    archivio.open(path);
-    const int count = archivio.count();
-    if (count == 0) {
-        archivio.close();
-        return;
-    }
-    table.reset(count);
-    // A typical card holds a few hundred bytes of text; the buffer grows if it needs to.
-    table.reserve(count, 320);
-    while (!archivio.atEnd()) {
-        archivio.read(scheda);
-        table.append(scheda);
-    }
-    archivio.close();
+    forEachCard(
+        path,
+        [&](int count) {
+            if (count == 0)
+                return;
+            table.reset(count);
+            // A typical card holds a few hundred bytes of text; the buffer grows if it needs to.
+            table.reserve(count, 320);
+        },
+        [&](const TScheda& scheda, int) { table.append(scheda); });
 }

@@ -31,18 +31,14 @@ InventarioDati::InventarioDati() : m_generi(kSenzaGenere) {}
 
 void InventarioDati::carica(const QString& archivePath)
 {
-    TArchivio archivio;
-    archivio.open(archivePath);
-    const int count = archivio.count();
-    m_righe.reserve(static_cast<std::size_t>(count));
-    // A card's six texts are a hundred bytes or so; the pool grows if it needs to.
-    m_pool.reserve(static_cast<std::size_t>(count) * 110);
-    TScheda scheda;
-    while (!archivio.atEnd()) {
-        archivio.read(scheda);
-        aggiungi(scheda, archivio.position());
-    }
-    archivio.close();
+    forEachCard(
+        archivePath,
+        [&](int count) {
+            m_righe.reserve(static_cast<std::size_t>(count));
+            // A card's six texts are a hundred bytes or so; the pool grows if it needs to.
+            m_pool.reserve(static_cast<std::size_t>(count) * 110);
+        },
+        [&](const TScheda& scheda, int posizione) { aggiungi(scheda, posizione); });
     ordina();
 }
 

@@ -289,15 +289,8 @@ Statistiche Accumulatore::risultato()
 
 Statistiche calcola(const QString& path)
 {
-    TArchivio archivio;
-    archivio.open(path);
     Accumulatore acc;
-    TScheda scheda;
-    while (!archivio.atEnd()) {
-        archivio.read(scheda);
-        acc.aggiungi(scheda, archivio.position());
-    }
-    archivio.close();
+    forEachCard(path, [&](const TScheda& scheda, int posizione) { acc.aggiungi(scheda, posizione); });
     return acc.risultato();
 }
 

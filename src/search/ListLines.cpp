@@ -157,16 +157,12 @@ std::size_t ListLines::memoryUsed() const
 
 void listArchive(const QString& path, ListLines& lines, const std::function<bool(const TScheda&)>& keep)
 {
-    TArchivio archivio;
-    TScheda scheda;
-    archivio.open(path);
-    lines.reserve(archivio.count());
-    while (!archivio.atEnd()) {
-        archivio.read(scheda);
-        if (keep(scheda))
-            lines.add(scheda, archivio.position());
-    }
-    archivio.close();
+    forEachCard(
+        path, [&](int count) { lines.reserve(count); },
+        [&](const TScheda& scheda, int position) {
+            if (keep(scheda))
+                lines.add(scheda, position);
+        });
 }
 
 int findInList(const ListLines& lines, int selected, QStringView text, QString& lastText)

@@ -60,6 +60,29 @@ private:
     std::int64_t m_bufCount = 0;
 };
 
+// Reads every card of the archive at `path` in file order, in the large blocks of a
+// sequential scan: first `begin(count)` with the number of cards, to size what they go
+// into, then `each(scheda, position)` for every card with its position (from 1). Throws
+// EArchivioAccess; the cards read before a failure have been handed on.
+template <class Begin, class Each> void forEachCard(const QString& path, Begin&& begin, Each&& each)
+{
+    TArchivio archivio;
+    archivio.open(path);
+    begin(archivio.count());
+    TScheda scheda;
+    while (!archivio.atEnd()) {
+        archivio.read(scheda);
+        each(static_cast<const TScheda&>(scheda), archivio.position());
+    }
+    archivio.close();
+}
+
+template <class Each> void forEachCard(const QString& path, Each&& each)
+{
+    const auto nothingToSize = [](int) {};
+    forEachCard(path, nothingToSize, each);
+}
+
 // The archive's write lock, held from construction to destruction. Several programs may
 // share one program folder over a network: every action that writes cards holds this
 // lock around its writes, and reads the card count only after taking it, so that two

@@ -146,6 +146,36 @@ TEST_F(ArchivioTest, SequentialReadsAcrossBlocksAndAWriteInsideTheBuffer)
     EXPECT_EQ(takeText(s, Campo::Titolo), QStringLiteral("Riscritta"));
 }
 
+// The scan that the lists, the export and the statistics make: the count first, then
+// every card in order with its position from 1; a partial card at the end is not one.
+TEST_F(ArchivioTest, EveryCardIsHandedOnInOrderAfterTheCount)
+{
+    const int n = 700;
+    ASSERT_TRUE(generator::writeArchive(archivePath(), n, 3));
+    QFile f(archivePath());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(1000, 'x'));
+    f.close();
+
+    int counted = -1;
+    int next = 1;
+    forEachCard(
+        archivePath(),
+        [&](int count) {
+            EXPECT_EQ(next, 1) << "the count comes first";
+            counted = count;
+        },
+        [&](const TScheda& s, int position) {
+            ASSERT_EQ(position, next);
+            const TScheda expected = generator::card(3, position - 1);
+            ASSERT_EQ(0, std::memcmp(&s, &expected, sizeof s)) << "card " << position;
+            ++next;
+        });
+    EXPECT_EQ(counted, n);
+    EXPECT_EQ(next, n + 1);
+    EXPECT_THROW(forEachCard(pathOf(QStringLiteral("manca/Jazz.vin")), [](const TScheda&, int) {}), EArchivioAccess);
+}
+
 TEST_F(ArchivioTest, FailuresRaiseTheOneArchiveException)
 {
     // Made to fail for root too: a folder in the file's place, a missing parent folder.
