@@ -2,6 +2,7 @@
 
 #include "editor/Cartoline.h"
 #include "editor/FotoSlot.h"
+#include "output/Pulsanti.h"
 #include "output/SchedaVinile.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
@@ -14,24 +15,6 @@
 #include <QShowEvent>
 
 #include <exception>
-
-namespace {
-
-QPushButton* pulsante(const char* name, const QString& text, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton { font: bold 13px 'Verdana'; color: #12304F; border: 1px solid #1E3F66; border-radius: 6px;"
-        " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #C9DCEE); }"
-        "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #A9C8E6); }"
-        "QPushButton:pressed { background: #8DB3DA; }"
-        "QPushButton:focus { border: 2px solid #E0A800; }"));
-    return b;
-}
-
-} // namespace
 
 TFinestraScheda::TFinestraScheda(TfrmCartoline& editor, const Aspetto& aspetto)
     : TDialogForm(&editor, Look::FixedDialog), m_editor(editor), m_avviso(aspetto.avviso)
@@ -53,9 +36,9 @@ TFinestraScheda::TFinestraScheda(TfrmCartoline& editor, const Aspetto& aspetto)
     imgIstruzioni->setGeometry(0, 0, 326, 215);
     imgIstruzioni->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    btnAnnulla = pulsante("btnAnnulla", QStringLiteral("Annulla"), this);
+    btnAnnulla = pulsanteTesto("btnAnnulla", QStringLiteral("Annulla"), this);
     btnAnnulla->setGeometry(18, 243, 145, 28);
-    btnStampa = pulsante("btnStampa", QString::fromUtf8(aspetto.pulsante), this);
+    btnStampa = pulsanteTesto("btnStampa", QString::fromUtf8(aspetto.pulsante), this);
     btnStampa->setGeometry(200, 243, 145, 28);
     btnStampa->setDefault(true);
     connect(btnAnnulla, &QPushButton::clicked, this, &TFinestraScheda::btnAnnullaClick);
