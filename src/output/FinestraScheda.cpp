@@ -2,7 +2,7 @@
 
 #include "editor/Cartoline.h"
 #include "editor/FotoSlot.h"
-#include "output/Pulsanti.h"
+#include "output/PiccoleFinestre.h"
 #include "output/SchedaVinile.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
@@ -24,12 +24,7 @@ TFinestraScheda::TFinestraScheda(TfrmCartoline& editor, const Aspetto& aspetto)
     setFixedSize(364, 287);
     setBackground(QColor(0x42, 0x7A, 0xA8), Qt::white);
 
-    shpRiquadro = new QWidget(this);
-    shpRiquadro->setObjectName(QStringLiteral("shpRiquadro"));
-    shpRiquadro->setGeometry(18, 18, 326, 215);
-    shpRiquadro->setAttribute(Qt::WA_StyledBackground);
-    shpRiquadro->setStyleSheet(
-        QStringLiteral("QWidget#shpRiquadro { background: white; border: 1px solid #9DB7D2; border-radius: 6px; }"));
+    shpRiquadro = riquadroBianco({18, 18, 326, 215}, this);
     imgIstruzioni = new QLabel(shpRiquadro);
     imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
     imgIstruzioni->setPixmap(picture(QString::fromLatin1(aspetto.istruzioni), QSize(326, 215)));

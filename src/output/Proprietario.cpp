@@ -1,6 +1,6 @@
 #include "output/Proprietario.h"
 
-#include "output/Pulsanti.h"
+#include "output/PiccoleFinestre.h"
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
@@ -71,12 +71,7 @@ TfrmProprietario::TfrmProprietario(QWidget* owner, const QString& attuale) : TDi
     setFixedSize(420, 236);
     setBackground(QColor(0x42, 0x7A, 0xA8), Qt::white);
 
-    auto* riquadro = new QWidget(this);
-    riquadro->setObjectName(QStringLiteral("shpRiquadro"));
-    riquadro->setGeometry(18, 18, 384, 156);
-    riquadro->setAttribute(Qt::WA_StyledBackground);
-    riquadro->setStyleSheet(
-        QStringLiteral("QWidget#shpRiquadro { background: white; border: 1px solid #9DB7D2; border-radius: 6px; }"));
+    QWidget* riquadro = riquadroBianco({18, 18, 384, 156}, this);
 
     lblTitolo = new QLabel(QStringLiteral("Chi è il proprietario della collezione?"), riquadro);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));

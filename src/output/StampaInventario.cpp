@@ -3,8 +3,8 @@
 #include "output/Inventario.h"
 #include "output/InventarioDati.h"
 #include "output/InventarioMiniature.h"
+#include "output/PiccoleFinestre.h"
 #include "output/Proprietario.h"
-#include "output/Pulsanti.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "platform/Report.h"
@@ -32,14 +32,9 @@ TfrmStampaInventario::TfrmStampaInventario(Platform& platform, Archivio archivio
     setFixedSize(480, 318);
     setBackground(QColor(0x42, 0x7A, 0xA8), Qt::white);
 
-    auto* riquadro = new QWidget(this);
-    riquadro->setObjectName(QStringLiteral("shpRiquadro"));
-    riquadro->setGeometry(18, 18, 444, 236);
-    riquadro->setAttribute(Qt::WA_StyledBackground);
-    riquadro->setStyleSheet(
-        QStringLiteral("QWidget#shpRiquadro { background: white; border: 1px solid #9DB7D2; border-radius: 6px; }"
-                       "QLabel { font: 9pt \"Verdana\"; color: #2E4A66; }"
-                       "QCheckBox { font: bold 9pt \"Verdana\"; color: #12304F; }"));
+    QWidget* riquadro = riquadroBianco({18, 18, 444, 236}, this,
+                                       QStringLiteral("QLabel { font: 9pt \"Verdana\"; color: #2E4A66; }"
+                                                      "QCheckBox { font: bold 9pt \"Verdana\"; color: #12304F; }"));
 
     lblTitolo = new QLabel(QStringLiteral("Inventario per l'assicurazione"), riquadro);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));

@@ -1,4 +1,4 @@
-#include "output/Pulsanti.h"
+#include "output/PiccoleFinestre.h"
 
 #include <QPushButton>
 
@@ -15,4 +15,16 @@ QPushButton* pulsanteTesto(const char* name, const QString& text, QWidget* paren
         "QPushButton:disabled { color: #8A9BAD; border-color: #A9B8C8; }"
         "QPushButton:focus { border: 2px solid #E0A800; }"));
     return b;
+}
+
+QWidget* riquadroBianco(QRect place, QWidget* parent, const QString& altriStili)
+{
+    auto* riquadro = new QWidget(parent);
+    riquadro->setObjectName(QStringLiteral("shpRiquadro"));
+    riquadro->setGeometry(place);
+    riquadro->setAttribute(Qt::WA_StyledBackground);
+    riquadro->setStyleSheet(
+        QStringLiteral("QWidget#shpRiquadro { background: white; border: 1px solid #9DB7D2; border-radius: 6px; }") +
+        altriStili);
+    return riquadro;
 }
