@@ -1,11 +1,9 @@
 #include "output/ExpCartoline.h"
 
 #include "editor/Cartoline.h"
-#include "editor/CartolineLayout.h"
 #include "output/ExportFile.h"
 #include "output/ExportModel.h"
 #include "platform/Dialogs.h"
-#include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
@@ -14,7 +12,6 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -32,34 +29,14 @@ const QString kHintEsci = QStringLiteral("Esci da questo ambiente di lavoro.");
 } // namespace
 
 TfrmExpCartoline::TfrmExpCartoline(TfrmCartoline& editor, std::function<void(QWidget&)> guida)
-    : TDialogForm(&editor, Look::FixedDialog), m_editor(editor), m_guida(std::move(guida))
+    : TFinestraBarra(&editor, "frmExpCartoline", QStringLiteral(" Esporta archivio vinili in Excel"), kClientSize,
+                     kPanelSize),
+      m_editor(editor), m_guida(std::move(guida))
 {
-    setObjectName(QStringLiteral("frmExpCartoline"));
-    setWindowTitle(QStringLiteral(" Esporta archivio vinili in Excel"));
-    setFixedSize(kClientSize);
-    setBackground(QColor(117, 163, 201), Qt::white);
-
-    panContainer = new QWidget(this);
-    panContainer->setObjectName(QStringLiteral("panContainer"));
-    panContainer->setGeometry(
-        QRect(QPoint((kClientSize.width() - kPanelSize.width()) / 2, (kClientSize.height() - kPanelSize.height()) / 2),
-              kPanelSize));
     creaBarra();
     creaGriglia();
-
-    auto* info = new TShape(QStringLiteral("shpInfo"), {8, 497, 821, 32}, QColor(0x6A, 0x5A, 0xCD), panContainer);
-    info->setBorder(QColor(0x41, 0x69, 0xE1), 2);
-    info->setRadius(4);
-    shpInfo = info;
-    panInfo = new QLabel(kStatoIniziale, shpInfo);
-    panInfo->setObjectName(QStringLiteral("panInfo"));
-    panInfo->setStyleSheet(QStringLiteral("QLabel { font: 12pt \"Tahoma\"; color: white; }"));
-    panInfo->setGeometry(10, 4, 801, 24);
-
-    segnaSfondo(this);
-    segnaSfondo(panContainer);
-    segnaSfondo(shpSfondo);
-    segnaSfondo(shpInfo);
+    creaInfo({8, 497, 821, 32}, kStatoIniziale);
+    // The grid empties the status line as well.
     segnaSfondo(grdRecords->viewport());
 }
 
@@ -67,50 +44,18 @@ TfrmExpCartoline::~TfrmExpCartoline() = default;
 
 void TfrmExpCartoline::creaBarra()
 {
-    auto* barra = new TShape(QStringLiteral("shpSfondo"), {8, 6, 821, 72}, Qt::white, panContainer);
-    barra->setBorder(QColor(0x9F, 0xB6, 0xCD));
-    barra->setRadius(6);
-    shpSfondo = barra;
-
-    imgLogo = new QLabel(shpSfondo);
-    imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(picture(QStringLiteral("app/logo"), QSize(254, 60)));
-    imgLogo->setGeometry(12, 6, 254, 60);
-
+    creaBarraLogo(821);
     icoHand = new QLabel(shpSfondo);
     icoHand->setObjectName(QStringLiteral("icoHand"));
     icoHand->setPixmap(picture(QStringLiteral("output/mano"), QSize(44, 44)));
     icoHand->setGeometry(566, 14, 44, 44);
 
-    // The picture buttons lie on the panel, over the bar: a move over one of them must
-    // not reach the bar, which empties the status line.
-    struct Pulsante {
-        TImageButton*& button;
-        const char* name;
-        const char* picture;
-        int x;
-        QString accessible;
-        QString hint;
-        void (TfrmExpCartoline::*handler)();
-    };
-    const Pulsante pulsanti[] = {
+    creaPulsantiBarra({
         {cmdEsporta, "cmdEsporta", "output/esporta", 628, QStringLiteral("Esporta in Excel"), kHintEsporta,
-         &TfrmExpCartoline::cmdEsportaClick},
-        {cmdGuida, "cmdGuida", "icons/guida", 694, QStringLiteral("Guida"), kHintGuida,
-         &TfrmExpCartoline::cmdGuidaClick},
-        {cmdEsci, "cmdEsci", "icons/esci", 760, QStringLiteral("Esci"), kHintEsci, &TfrmExpCartoline::cmdEsciClick},
-    };
-    for (const Pulsante& p : pulsanti) {
-        p.button = new TImageButton(QString::fromLatin1(p.name), picture(QString::fromLatin1(p.picture), QSize(52, 52)),
-                                    panContainer);
-        p.button->move(p.x, 16);
-        p.button->setAccessibleName(p.accessible);
-        p.button->setAccessibleDescription(p.hint);
-        p.button->setToolTip(p.accessible);
-        const QString hint = p.hint;
-        connect(p.button, &TImageButton::hovered, this, [this, hint] { panInfo->setText(hint); });
-        connect(p.button, &TImageButton::clicked, this, p.handler);
-    }
+         [this] { cmdEsportaClick(); }},
+        {cmdGuida, "cmdGuida", "icons/guida", 694, QStringLiteral("Guida"), kHintGuida, [this] { cmdGuidaClick(); }},
+        {cmdEsci, "cmdEsci", "icons/esci", 760, QStringLiteral("Esci"), kHintEsci, [this] { cmdEsciClick(); }},
+    });
 }
 
 void TfrmExpCartoline::creaGriglia()
@@ -148,12 +93,6 @@ void TfrmExpCartoline::creaGriglia()
     colonne->setSectionResizeMode(QHeaderView::Interactive);
     for (int c = 0; c < kExportColumns; ++c)
         grdRecords->setColumnWidth(c, kExportColumnTable[static_cast<std::size_t>(c)].width);
-}
-
-void TfrmExpCartoline::segnaSfondo(QWidget* w)
-{
-    w->setMouseTracking(true);
-    w->installEventFilter(this);
 }
 
 QString TfrmExpCartoline::filePath() const
@@ -213,23 +152,9 @@ void TfrmExpCartoline::cmdEsciClick()
 
 void TfrmExpCartoline::showEvent(QShowEvent* event)
 {
-    TDialogForm::showEvent(event);
+    TFinestraBarra::showEvent(event);
     if (!event->spontaneous()) {
         centreOnScreen(*this);
         FormShow();
     }
-}
-
-// FormMouseMove: the background, the panel, the grid and the two bars empty the status
-// line. The window and the panel count only where no control covers them.
-bool TfrmExpCartoline::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        auto* w = static_cast<QWidget*>(watched);
-        const bool ricopre =
-            (w == this || w == panContainer) && w->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (!ricopre)
-            panInfo->setText(QString());
-    }
-    return TDialogForm::eventFilter(watched, event);
 }

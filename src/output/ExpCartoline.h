@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Forms.h"
+#include "output/FinestraBarra.h"
 
 #include <functional>
 
@@ -13,23 +13,18 @@ class TfrmCartoline;
 // The spreadsheet export: every card of the open archive in a grid, which the user may
 // touch up before writing it to Archivio_Vinili.xls in the program folder and opening
 // it. A per-use window owned by the editor; the archive is only read.
-class TfrmExpCartoline : public TDialogForm {
+class TfrmExpCartoline : public TFinestraBarra {
     Q_OBJECT
   public:
     // `guida` shows the help window on the export topic, owned by the window it is given.
     TfrmExpCartoline(TfrmCartoline& editor, std::function<void(QWidget&)> guida = {});
     ~TfrmExpCartoline() override;
 
-    QWidget* panContainer = nullptr;
-    QWidget* shpSfondo = nullptr;
-    QLabel* imgLogo = nullptr;
     QLabel* icoHand = nullptr;
     TImageButton* cmdEsporta = nullptr;
     TImageButton* cmdGuida = nullptr;
     TImageButton* cmdEsci = nullptr;
     QTableView* grdRecords = nullptr;
-    QWidget* shpInfo = nullptr;
-    QLabel* panInfo = nullptr;
 
     TExportModel& model() const { return *m_model; }
     // Where the export writes: the program folder and the file's fixed name.
@@ -42,13 +37,10 @@ class TfrmExpCartoline : public TDialogForm {
   protected:
     void FormShow();
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void creaBarra();
     void creaGriglia();
-    // The controls over which the mouse empties the status line.
-    void segnaSfondo(QWidget* w);
 
     TfrmCartoline& m_editor;
     std::function<void(QWidget&)> m_guida;

@@ -6,7 +6,6 @@
 #include "output/StatisticheGrafici.h"
 #include "output/StatisticheModelli.h"
 #include "platform/Dialogs.h"
-#include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/ReportOutput.h"
@@ -17,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
@@ -72,50 +70,21 @@ QString schede(long long n)
 
 } // namespace
 
-TfrmStatistiche::TfrmStatistiche(TfrmCartoline& editor) : TDialogForm(&editor, Look::FixedDialog), m_editor(editor)
+TfrmStatistiche::TfrmStatistiche(TfrmCartoline& editor)
+    : TFinestraBarra(&editor, "frmStatistiche", QStringLiteral(" Statistiche collezione"), kClientSize, kPanelSize),
+      m_editor(editor)
 {
-    setObjectName(QStringLiteral("frmStatistiche"));
-    setWindowTitle(QStringLiteral(" Statistiche collezione"));
-    setFixedSize(kClientSize);
-    setBackground(QColor(117, 163, 201), Qt::white);
-
-    panContainer = new QWidget(this);
-    panContainer->setObjectName(QStringLiteral("panContainer"));
-    panContainer->setGeometry(
-        QRect(QPoint((kClientSize.width() - kPanelSize.width()) / 2, (kClientSize.height() - kPanelSize.height()) / 2),
-              kPanelSize));
     creaBarra();
     creaRiquadri();
     creaSchede();
-
-    auto* info = new TShape(QStringLiteral("shpInfo"), {8, 614, 944, 32}, QColor(0x6A, 0x5A, 0xCD), panContainer);
-    info->setBorder(QColor(0x41, 0x69, 0xE1), 2);
-    info->setRadius(4);
-    panInfo = new QLabel(kStatoIniziale, info);
-    panInfo->setObjectName(QStringLiteral("panInfo"));
-    panInfo->setStyleSheet(QStringLiteral("QLabel { font: 12pt \"Tahoma\"; color: white; }"));
-    panInfo->setGeometry(10, 4, 924, 24);
-
-    segnaSfondo(this);
-    segnaSfondo(panContainer);
-    segnaSfondo(shpSfondo);
-    segnaSfondo(info);
+    creaInfo({8, 614, 944, 32}, kStatoIniziale);
 }
 
 TfrmStatistiche::~TfrmStatistiche() = default;
 
 void TfrmStatistiche::creaBarra()
 {
-    auto* barra = new TShape(QStringLiteral("shpSfondo"), {8, 6, 944, 72}, Qt::white, panContainer);
-    barra->setBorder(QColor(0x9F, 0xB6, 0xCD));
-    barra->setRadius(6);
-    shpSfondo = barra;
-
-    auto* logo = new QLabel(shpSfondo);
-    logo->setObjectName(QStringLiteral("imgLogo"));
-    logo->setPixmap(picture(QStringLiteral("app/logo"), QSize(254, 60)));
-    logo->setGeometry(12, 6, 254, 60);
-
+    creaBarraLogo(944);
     lblTitolo = new QLabel(QStringLiteral("Statistiche collezione"), shpSfondo);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setStyleSheet(QStringLiteral("QLabel { font: bold 16pt \"Verdana\"; color: #12304F; }"));
@@ -125,34 +94,12 @@ void TfrmStatistiche::creaBarra()
     lblArchivio->setStyleSheet(QStringLiteral("QLabel { font: 10pt \"Verdana\"; color: #2E5C8A; }"));
     lblArchivio->setGeometry(292, 40, 480, 22);
 
-    // The picture buttons lie on the panel, over the bar: a move over one of them must
-    // not reach the bar, which empties the status line.
-    struct Pulsante {
-        TImageButton*& button;
-        const char* name;
-        const char* picture;
-        int x;
-        QString accessible;
-        QString hint;
-        void (TfrmStatistiche::*handler)();
-    };
-    const Pulsante pulsanti[] = {
+    creaPulsantiBarra({
         {cmdInventario, "cmdInventario", "output/inventario", 826, QStringLiteral("Stampa inventario"), kHintInventario,
-         &TfrmStatistiche::cmdInventarioClick},
+         [this] { cmdInventarioClick(); }},
         {cmdEsci, "cmdEsci", "icons/esci", 886, QStringLiteral("Esci"), kHintEsciStatistiche,
-         &TfrmStatistiche::cmdEsciClick},
-    };
-    for (const Pulsante& p : pulsanti) {
-        p.button = new TImageButton(QString::fromLatin1(p.name), picture(QString::fromLatin1(p.picture), QSize(52, 52)),
-                                    panContainer);
-        p.button->move(p.x, 16);
-        p.button->setAccessibleName(p.accessible);
-        p.button->setAccessibleDescription(p.hint);
-        p.button->setToolTip(p.accessible);
-        const QString hint = p.hint;
-        connect(p.button, &TImageButton::hovered, this, [this, hint] { panInfo->setText(hint); });
-        connect(p.button, &TImageButton::clicked, this, p.handler);
-    }
+         [this] { cmdEsciClick(); }},
+    });
 }
 
 void TfrmStatistiche::creaRiquadri()
@@ -277,12 +224,6 @@ void TfrmStatistiche::creaSchede()
     grdSenzaValore->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
 }
 
-void TfrmStatistiche::segnaSfondo(QWidget* w)
-{
-    w->setMouseTracking(true);
-    w->installEventFilter(this);
-}
-
 void TfrmStatistiche::FormShow()
 {
     lblArchivio->setText(QStringLiteral("Archivio: ") + m_editor.archiveName());
@@ -367,23 +308,9 @@ void TfrmStatistiche::cmdEsciClick()
 
 void TfrmStatistiche::showEvent(QShowEvent* event)
 {
-    TDialogForm::showEvent(event);
+    TFinestraBarra::showEvent(event);
     if (!event->spontaneous()) {
         centreOnScreen(*this);
         FormShow();
     }
-}
-
-// The background, the panel, the bar, the tiles and the status strip empty the status
-// line. The window and the panel count only where no control covers them.
-bool TfrmStatistiche::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseMove) {
-        auto* w = static_cast<QWidget*>(watched);
-        const bool ricopre =
-            (w == this || w == panContainer) && w->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (!ricopre)
-            panInfo->setText(QString());
-    }
-    return TDialogForm::eventFilter(watched, event);
 }

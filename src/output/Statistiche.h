@@ -1,7 +1,7 @@
 #pragma once
 
+#include "output/FinestraBarra.h"
 #include "output/StatisticheCalcolo.h"
-#include "platform/Forms.h"
 
 class QAbstractItemModel;
 class QChartView;
@@ -17,14 +17,12 @@ class TfrmCartoline;
 // and totals by genre, decade, rarity and state of preservation, two charts, and the
 // cards whose value cannot be read named one by one. From here the insurance inventory
 // is printed. A per-use window owned by the editor; the archive is only read.
-class TfrmStatistiche : public TDialogForm {
+class TfrmStatistiche : public TFinestraBarra {
     Q_OBJECT
   public:
     explicit TfrmStatistiche(TfrmCartoline& editor);
     ~TfrmStatistiche() override;
 
-    QWidget* panContainer = nullptr;
-    QWidget* shpSfondo = nullptr;
     QLabel* lblTitolo = nullptr;
     QLabel* lblArchivio = nullptr;
     TImageButton* cmdInventario = nullptr;
@@ -53,8 +51,6 @@ class TfrmStatistiche : public TDialogForm {
     QTableView* grdStati = nullptr;
     QTableView* grdSenzaValore = nullptr;
 
-    QLabel* panInfo = nullptr;
-
     const statistiche::Statistiche& statistiche() const { return m_statistiche; }
 
     void cmdInventarioClick();
@@ -63,7 +59,6 @@ class TfrmStatistiche : public TDialogForm {
   protected:
     void FormShow();
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void creaBarra();
@@ -71,7 +66,6 @@ class TfrmStatistiche : public TDialogForm {
     void creaSchede();
     QTableView* tabella(const char* nome, QAbstractItemModel* model, QWidget* parent);
     void mostra();
-    void segnaSfondo(QWidget* w);
 
     TfrmCartoline& m_editor;
     statistiche::Statistiche m_statistiche;
