@@ -298,12 +298,7 @@ void TfrmImportaCatalogo::creaAnteprima()
                        "QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF,"
                        " stop:1 #C9DCEE); color: #12304F; font: bold 9pt \"Verdana\"; border: none;"
                        " border-right: 1px solid #9FB6CD; border-bottom: 1px solid #9FB6CD; padding: 0 4px; }"));
-    // Rows of one fixed height: the view never measures a hundred thousand rows.
-    QHeaderView* righe = grdAnteprima->verticalHeader();
-    righe->hide();
-    righe->setSectionResizeMode(QHeaderView::Fixed);
-    righe->setMinimumSectionSize(21);
-    righe->setDefaultSectionSize(21);
+    setFixedRowHeight(*grdAnteprima, 21);
     QHeaderView* colonne = grdAnteprima->horizontalHeader();
     colonne->setHighlightSections(false);
     colonne->setSectionResizeMode(QHeaderView::Interactive);

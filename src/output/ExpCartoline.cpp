@@ -81,12 +81,7 @@ void TfrmExpCartoline::creaGriglia()
                        " stop:1 #C9DCEE); color: #12304F; font: bold 9pt \"Verdana\"; border: none;"
                        " border-right: 1px solid #9FB6CD; border-bottom: 1px solid #9FB6CD; padding: 0 4px; }"));
 
-    // Every row is 21 high: the view never measures the rows of a big archive one by one.
-    QHeaderView* righe = grdRecords->verticalHeader();
-    righe->hide();
-    righe->setSectionResizeMode(QHeaderView::Fixed);
-    righe->setMinimumSectionSize(21);
-    righe->setDefaultSectionSize(21);
+    setFixedRowHeight(*grdRecords, 21);
     QHeaderView* colonne = grdRecords->horizontalHeader();
     colonne->setHighlightSections(false);
     colonne->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

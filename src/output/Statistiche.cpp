@@ -146,12 +146,7 @@ QTableView* TfrmStatistiche::tabella(const char* nome, QAbstractItemModel* model
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Every row is 21 high: the view never measures the rows of a big archive one by one.
-    QHeaderView* righe = t->verticalHeader();
-    righe->hide();
-    righe->setSectionResizeMode(QHeaderView::Fixed);
-    righe->setMinimumSectionSize(21);
-    righe->setDefaultSectionSize(21);
+    setFixedRowHeight(*t, 21);
     QHeaderView* colonne = t->horizontalHeader();
     colonne->setHighlightSections(false);
     colonne->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,12 +1,14 @@
 #include "platform/Forms.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTableView>
 
 TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
@@ -112,4 +114,13 @@ void centreOnScreen(QWidget& window)
     const QRect area = screen->availableGeometry();
     const QSize size = window.frameSize().isValid() ? window.frameSize() : window.size();
     window.move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void setFixedRowHeight(QTableView& view, int height)
+{
+    QHeaderView* rows = view.verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(height);
+    rows->setDefaultSectionSize(height);
 }

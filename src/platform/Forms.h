@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QTableView;
+
 // A single-instance window: lives for the whole run, is switched with show and hide,
 // and re-initialises itself on every showing through FormShow().
 class TForm : public QWidget {
@@ -66,3 +68,7 @@ void paintGradient(QWidget& widget, QColor top, QColor bottom);
 
 // Centres a top-level window on the screen its parent (or the primary screen) shows on.
 void centreOnScreen(QWidget& window);
+
+// Rows of one fixed height and no row header: a view of a hundred thousand rows never
+// measures its rows one by one.
+void setFixedRowHeight(QTableView& view, int height);
