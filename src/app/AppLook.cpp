@@ -1,5 +1,6 @@
 #include "app/AppLook.h"
 
+#include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 
 #include <QEvent>
@@ -169,4 +170,18 @@ void TWorkPanel::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(0x1E, 0x3F, 0x66), 1.5));
     for (const QRect& area : m_workAreas)
         p.drawRoundedRect(QRectF(area), 12, 12);
+}
+
+TImageButton* workPanelHead(const QString& titlePicture, QWidget* panel)
+{
+    auto* titolo = new QLabel(panel);
+    titolo->setObjectName(QStringLiteral("imgTitolo"));
+    titolo->setPixmap(picture(titlePicture, QSize(995, 96)));
+    titolo->setGeometry(0, 0, 995, 96);
+    auto* guida =
+        new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
+    guida->setGeometry(925, 22, 52, 52);
+    guida->setToolTip(QStringLiteral("Guida"));
+    guida->setHint(QStringLiteral("Visualizza la guida"));
+    return guida;
 }

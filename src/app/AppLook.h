@@ -8,6 +8,7 @@
 
 class QLineEdit;
 class QPushButton;
+class TImageButton;
 
 // Look shared by the shell's windows: fonts, focus frames, links, dialog backgrounds.
 
@@ -63,3 +64,7 @@ class TWorkPanel : public QWidget {
   private:
     QList<QRect> m_workAreas;
 };
+
+// The head of a working window's panel: the title picture across its top (imgTitolo) and
+// the help button at its right (imgGuida), returned for the window to connect.
+TImageButton* workPanelHead(const QString& titlePicture, QWidget* panel);

@@ -30,15 +30,7 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     setWindowTitle(QStringLiteral(" Groovarium Pro - Apertura archivio vinili"));
     QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel({QRect(20, 112, 955, 488)}));
 
-    auto* titolo = new QLabel(panel);
-    titolo->setObjectName(QStringLiteral("imgTitolo"));
-    titolo->setPixmap(picture(QStringLiteral("app/titolo_apri"), QSize(995, 96)));
-    titolo->setGeometry(0, 0, 995, 96);
-    imgGuida =
-        new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
-    imgGuida->setGeometry(925, 22, 52, 52);
-    imgGuida->setToolTip(QStringLiteral("Guida"));
-    imgGuida->setHint(QStringLiteral("Visualizza la guida"));
+    imgGuida = workPanelHead(QStringLiteral("app/titolo_apri"), panel);
 
     auto* imgCatalogo = new QLabel(panel);
     imgCatalogo->setObjectName(QStringLiteral("imgCatalogo"));

@@ -26,15 +26,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     setWindowTitle(QStringLiteral(" Groovarium Pro - Creazione archivio vinili"));
     QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel({QRect(20, 112, 955, 488)}));
 
-    auto* titolo = new QLabel(panel);
-    titolo->setObjectName(QStringLiteral("imgTitolo"));
-    titolo->setPixmap(picture(QStringLiteral("app/titolo_crea"), QSize(995, 96)));
-    titolo->setGeometry(0, 0, 995, 96);
-    imgGuida =
-        new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);
-    imgGuida->setGeometry(925, 22, 52, 52);
-    imgGuida->setToolTip(QStringLiteral("Guida"));
-    imgGuida->setHint(QStringLiteral("Visualizza la guida"));
+    imgGuida = workPanelHead(QStringLiteral("app/titolo_crea"), panel);
 
     auto* imgArchivio = new QLabel(panel);
     imgArchivio->setObjectName(QStringLiteral("imgArchivio"));

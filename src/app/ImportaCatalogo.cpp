@@ -138,15 +138,7 @@ TfrmImportaCatalogo::~TfrmImportaCatalogo() = default;
 
 void TfrmImportaCatalogo::creaIntestazione(const QString& filePath)
 {
-    auto* titolo = new QLabel(m_panel);
-    titolo->setObjectName(QStringLiteral("imgTitolo"));
-    titolo->setPixmap(picture(QStringLiteral("app/titolo_importa"), QSize(995, 96)));
-    titolo->setGeometry(0, 0, 995, 96);
-    imgGuida =
-        new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), m_panel);
-    imgGuida->setGeometry(925, 22, 52, 52);
-    imgGuida->setToolTip(QStringLiteral("Guida"));
-    imgGuida->setHint(QStringLiteral("Visualizza la guida"));
+    imgGuida = workPanelHead(QStringLiteral("app/titolo_importa"), m_panel);
 
     lblFile = new QLabel(m_panel);
     lblFile->setObjectName(QStringLiteral("lblFile"));
