@@ -185,3 +185,12 @@ TImageButton* workPanelHead(const QString& titlePicture, QWidget* panel)
     guida->setHint(QStringLiteral("Visualizza la guida"));
     return guida;
 }
+
+TImageButton* workPanelCancel(QWidget* panel)
+{
+    auto* annulla = new TImageButton(QStringLiteral("btnAnnulla"),
+                                     picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
+    annulla->move(700, 610);
+    annulla->setHint(QStringLiteral("Annulla"));
+    return annulla;
+}

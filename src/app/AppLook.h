@@ -68,3 +68,5 @@ class TWorkPanel : public QWidget {
 // The head of a working window's panel: the title picture across its top (imgTitolo) and
 // the help button at its right (imgGuida), returned for the window to connect.
 TImageButton* workPanelHead(const QString& titlePicture, QWidget* panel);
+// The cancel button at the foot of a working window's panel (btnAnnulla).
+TImageButton* workPanelCancel(QWidget* panel);

@@ -81,10 +81,7 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     btnImporta->setHint(QStringLiteral("Importa una collezione da un file CSV"));
     btnImporta->setToolTip(QStringLiteral("Crea un nuovo archivio dalla collezione esportata da Discogs o da un "
                                           "file CSV"));
-    btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
-                                  picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
-    btnAnnulla->move(700, 610);
-    btnAnnulla->setHint(QStringLiteral("Annulla"));
+    btnAnnulla = workPanelCancel(panel);
 
     connect(btnApri, &TImageButton::clicked, this, &TfrmApriCatalogo::btnApriClick);
     connect(btnImporta, &TImageButton::clicked, this, &TfrmApriCatalogo::btnImportaClick);

@@ -80,10 +80,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
                                   picture(QStringLiteral("app/btn_applica"), QSize(260, 56)), panel);
     btnApplica->move(418, 610);
     btnApplica->setHint(QStringLiteral("Applica e chiudi"));
-    btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
-                                  picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), panel);
-    btnAnnulla->move(700, 610);
-    btnAnnulla->setHint(QStringLiteral("Annulla"));
+    btnAnnulla = workPanelCancel(panel);
 
     connect(btnApplica, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnApplicaClick);
     connect(btnAnnulla, &TImageButton::clicked, this, &TfrmCreaCatalogo::btnAnnullaClick);

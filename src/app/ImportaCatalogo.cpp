@@ -122,10 +122,7 @@ TfrmImportaCatalogo::TfrmImportaCatalogo(QWidget& owner, Platform& platform, csv
                                picture(QStringLiteral("app/btn_crea_importato"), QSize(260, 56)), m_panel);
     btnCrea->move(418, 610);
     btnCrea->setHint(QStringLiteral("Crea l'archivio con le schede importate"));
-    btnAnnulla = new TImageButton(QStringLiteral("btnAnnulla"),
-                                  picture(QStringLiteral("app/btn_annulla"), QSize(200, 56)), m_panel);
-    btnAnnulla->move(700, 610);
-    btnAnnulla->setHint(QStringLiteral("Annulla"));
+    btnAnnulla = workPanelCancel(m_panel);
     connect(btnCrea, &TImageButton::clicked, this, &TfrmImportaCatalogo::btnCreaClick);
     connect(btnAnnulla, &TImageButton::clicked, this, &TfrmImportaCatalogo::btnAnnullaClick);
     connect(imgGuida, &TImageButton::clicked, this, &TfrmImportaCatalogo::imgGuidaClick);
