@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/Cp1252.h"
+#include "support/Files.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <ostream>
@@ -42,10 +42,4 @@ inline QByteArray foglioItalianoCsv()
                                          "La voce del padrone;Franco Battiato;1981;1.250;Pop;Autografo — dedica\r\n"
                                          "Anime salve;Fabrizio De André;01/03/1996;€ 30;Cantautori;\r\n"
                                          ";;;;;\r\n"));
-}
-
-inline bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "editor/AllegaCartella.h"
+#include "support/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +12,6 @@ namespace {
 
 const QString kSovrascrivere = QString::fromUtf8(kMsgSovrascrivere);
 const QString kCopiaFallita = QString::fromUtf8(kMsgCopiaFallita);
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 class Allegati : public EditorTest {
   protected:
@@ -64,7 +53,7 @@ class Allegati : public EditorTest {
     QString download(const QString& name, const QByteArray& bytes) const
     {
         const QString path = pathOf(QStringLiteral("Scaricati/") + name);
-        EXPECT_TRUE(write(path, bytes));
+        EXPECT_TRUE(writeFile(path, bytes));
         return path;
     }
     QString attached(const QString& name) const { return pathOf(QStringLiteral("Documenti_Allegati/") + name); }
@@ -165,8 +154,8 @@ TEST_F(Allegati, APickedFileIsCopiedAndSavedWithTheCard)
     });
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_EQ(dialogs.fileDialogs().value(0), QStringLiteral("Selezionare il file da allegare:"));
-    EXPECT_EQ(bytesOf(attached(QStringLiteral("Ricevuta.pdf"))), contenuto);
-    EXPECT_EQ(bytesOf(ricevuta), contenuto) << "the picked file stays where it was";
+    EXPECT_EQ(readFile(attached(QStringLiteral("Ricevuta.pdf"))), contenuto);
+    EXPECT_EQ(readFile(ricevuta), contenuto) << "the picked file stays where it was";
     EXPECT_EQ(labels(), QStringList({QStringLiteral("Ricevuta.pdf"), QString(), QStringLiteral("________.pdf"),
                                      QStringLiteral("Ricevuta del negozio"), QString(), QString()}));
 
@@ -176,8 +165,8 @@ TEST_F(Allegati, APickedFileIsCopiedAndSavedWithTheCard)
     click("cmdSalva");
     form->SvuotaScheda();
     click("cmdPrimo");
-    EXPECT_EQ(bytesOf(attached(form->allegati[0]->text())), contenuto);
-    EXPECT_EQ(bytesOf(attached(form->allegati[2]->text())), QByteArray("testo greco"));
+    EXPECT_EQ(readFile(attached(form->allegati[0]->text())), contenuto);
+    EXPECT_EQ(readFile(attached(form->allegati[2]->text())), QByteArray("testo greco"));
     EXPECT_EQ(form->allegati[3]->text(), QStringLiteral("Ricevuta del negozio"));
 }
 
@@ -191,14 +180,14 @@ TEST_F(Allegati, ANameAlreadyInTheFolderAsksBeforeReplacing)
             dialogs.expectOpenFile(scelto).expectOpenFile(scelto).expectConfirm(kSovrascrivere, yes);
             press(w.btnSfoglia[0]);
             // The same file again, changed since, for the second row.
-            write(scelto, "seconda versione");
+            writeFile(scelto, "seconda versione");
             press(w.btnSfoglia[1]);
             EXPECT_EQ(w.txtFile[0]->text(), QStringLiteral("Garanzia.pdf"));
             EXPECT_EQ(w.txtFile[1]->text(), QStringLiteral("Garanzia.pdf")) << "either answer names the file";
             EXPECT_TRUE(w.btnApri[1]->isEnabled());
             press(w.btnApplica);
         });
-        EXPECT_EQ(bytesOf(attached(QStringLiteral("Garanzia.pdf"))),
+        EXPECT_EQ(readFile(attached(QStringLiteral("Garanzia.pdf"))),
                   yes ? QByteArray("seconda versione") : QByteArray("prima versione"));
         EXPECT_EQ(labels().mid(0, 2), QStringList({QStringLiteral("Garanzia.pdf"), QStringLiteral("Garanzia.pdf")}));
     }
@@ -208,7 +197,7 @@ TEST_F(Allegati, PickingTheFileInTheFolderLeavesItWhole)
 {
     ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
     const QByteArray contenuto = "il documento già allegato a un'altra scheda";
-    ASSERT_TRUE(write(attached(QStringLiteral("Inserto.pdf")), contenuto));
+    ASSERT_TRUE(writeFile(attached(QStringLiteral("Inserto.pdf")), contenuto));
     withWindow([&](TfrmAllegaCartella& w) {
         dialogs.expectOpenFile(attached(QStringLiteral("Inserto.pdf")))
             .expectOpenFile(pathOf(QStringLiteral("Documenti_Allegati/../Documenti_Allegati/Inserto.pdf")));
@@ -218,7 +207,7 @@ TEST_F(Allegati, PickingTheFileInTheFolderLeavesItWhole)
         EXPECT_EQ(w.txtFile[1]->text(), QStringLiteral("Inserto.pdf"));
         press(w.btnApplica);
     });
-    EXPECT_EQ(bytesOf(attached(QStringLiteral("Inserto.pdf"))), contenuto);
+    EXPECT_EQ(readFile(attached(QStringLiteral("Inserto.pdf"))), contenuto);
 }
 
 TEST_F(Allegati, AFailedCopyWarnsAndKeepsTheOldName)
@@ -231,7 +220,7 @@ TEST_F(Allegati, AFailedCopyWarnsAndKeepsTheOldName)
     const Caso casi[] = {
         {"a file where the folder should be",
          [&] {
-             write(pathOf(QStringLiteral("Documenti_Allegati")), "non una cartella");
+             writeFile(pathOf(QStringLiteral("Documenti_Allegati")), "non una cartella");
              return download(QStringLiteral("Nuovo.pdf"), "nuovo");
          },
          false},
@@ -266,7 +255,7 @@ TEST_F(Allegati, AFailedCopyWarnsAndKeepsTheOldName)
 TEST_F(Allegati, ClearingARowAndApplying)
 {
     ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
-    ASSERT_TRUE(write(attached(QStringLiteral("Testi.pdf")), "i testi"));
+    ASSERT_TRUE(writeFile(attached(QStringLiteral("Testi.pdf")), "i testi"));
     setLabels({QStringLiteral("Testi.pdf"), QString(), QString(), QStringLiteral("I testi delle canzoni")});
     withWindow([&](TfrmAllegaCartella& w) {
         press(w.imgCancella[0]);
@@ -297,14 +286,14 @@ TEST_F(Allegati, AnnullaWritesNothingBack)
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_EQ(labels(), QStringList({QStringLiteral("a.pdf"), QString(), QString(), QStringLiteral("uno"), QString(),
                                      QString()}));
-    EXPECT_EQ(bytesOf(attached(QStringLiteral("Nuovo.pdf"))), QByteArray("nuovo")) << "copied files remain";
+    EXPECT_EQ(readFile(attached(QStringLiteral("Nuovo.pdf"))), QByteArray("nuovo")) << "copied files remain";
 }
 
 TEST_F(Allegati, ApriOpensOnlyFilesInTheFolder)
 {
     ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
-    ASSERT_TRUE(write(attached(QStringLiteral("Libretto.pdf")), "libretto"));
-    ASSERT_TRUE(write(pathOf(QStringLiteral("segreto.txt")), "fuori dalla cartella"));
+    ASSERT_TRUE(writeFile(attached(QStringLiteral("Libretto.pdf")), "libretto"));
+    ASSERT_TRUE(writeFile(pathOf(QStringLiteral("segreto.txt")), "fuori dalla cartella"));
     // A damaged or foreign card: its names are reduced to bare file names.
     setLabels({QStringLiteral("Libretto.pdf"), QStringLiteral("../segreto.txt"), QStringLiteral("Manca.pdf")});
     withWindow([&](TfrmAllegaCartella& w) {
@@ -316,7 +305,7 @@ TEST_F(Allegati, ApriOpensOnlyFilesInTheFolder)
         press(w.btnApri[0]);
         press(w.btnApri[1]);
         press(w.btnApri[2]);
-        ASSERT_TRUE(write(attached(QStringLiteral("segreto.txt")), "dentro la cartella"));
+        ASSERT_TRUE(writeFile(attached(QStringLiteral("segreto.txt")), "dentro la cartella"));
         press(w.btnApri[1]);
         press(w.btnAnnulla);
     });
@@ -344,7 +333,7 @@ class ScreenshotAllegati : public Allegati {};
 TEST_F(ScreenshotAllegati, TwoRowsFilled)
 {
     ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
-    ASSERT_TRUE(write(attached(QStringLiteral("Ricevuta_acquisto_Discoteca_Laziale.pdf")), "ricevuta"));
+    ASSERT_TRUE(writeFile(attached(QStringLiteral("Ricevuta_acquisto_Discoteca_Laziale.pdf")), "ricevuta"));
     setLabels({QStringLiteral("Ricevuta_acquisto_Discoteca_Laziale.pdf"), QString(),
                QStringLiteral("Certificato di autenticità.jpg"),
                QStringLiteral("Ricevuta d'acquisto, fiera di Roma 2019"), QString(),

@@ -1,23 +1,12 @@
 #include "editor/Allegati.h"
 
+#include "support/Files.h"
 #include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace {
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 TEST(AllegatiNomi, ANameIsReducedToItsBareFileName)
 {
@@ -72,12 +61,12 @@ TEST_F(AllegatiCopia, CopiesAndReplacesWholeFiles)
     QByteArray grande(3 * (1 << 20) + 17, Qt::Uninitialized); // more than one copy block
     for (qsizetype i = 0; i < grande.size(); ++i)
         grande[i] = static_cast<char>(i * 31 % 251);
-    ASSERT_TRUE(write(sorgente, grande));
-    ASSERT_TRUE(write(destinazione, "una versione vecchia e più lunga del file, da sostituire per intero"));
+    ASSERT_TRUE(writeFile(sorgente, grande));
+    ASSERT_TRUE(writeFile(destinazione, "una versione vecchia e più lunga del file, da sostituire per intero"));
 
     EXPECT_TRUE(allegati::copia(sorgente, destinazione));
-    EXPECT_EQ(bytesOf(destinazione), grande);
-    EXPECT_EQ(bytesOf(sorgente), grande) << "attaching copies, it does not move";
+    EXPECT_EQ(readFile(destinazione), grande);
+    EXPECT_EQ(readFile(sorgente), grande) << "attaching copies, it does not move";
     EXPECT_FALSE(allegati::stessoFile(destinazione, sorgente));
     EXPECT_TRUE(allegati::stessoFile(sorgente, pathOf(QStringLiteral("Documenti_Allegati/../fattura.pdf"))));
     EXPECT_FALSE(allegati::stessoFile(pathOf(QStringLiteral("manca.pdf")), pathOf(QStringLiteral("manca.pdf"))));
@@ -85,10 +74,10 @@ TEST_F(AllegatiCopia, CopiesAndReplacesWholeFiles)
     // A file that the kernel cannot copy by itself (it reports no size) is read through.
     const QString versione = pathOf(QStringLiteral("Documenti_Allegati/versione.txt"));
     EXPECT_TRUE(allegati::copia(QStringLiteral("/proc/version"), versione));
-    EXPECT_EQ(bytesOf(versione), bytesOf(QStringLiteral("/proc/version")));
-    EXPECT_FALSE(bytesOf(versione).isEmpty());
+    EXPECT_EQ(readFile(versione), readFile(QStringLiteral("/proc/version")));
+    EXPECT_FALSE(readFile(versione).isEmpty());
     // And an empty file stays empty.
-    ASSERT_TRUE(write(sorgente, QByteArray()));
+    ASSERT_TRUE(writeFile(sorgente, QByteArray()));
     EXPECT_TRUE(allegati::copia(sorgente, destinazione));
     EXPECT_TRUE(QFileInfo::exists(destinazione));
     EXPECT_EQ(QFileInfo(destinazione).size(), 0);
@@ -100,7 +89,7 @@ TEST_F(AllegatiCopia, AFailedCopyLeavesTheOldFileWhole)
     ASSERT_TRUE(QDir().mkpath(cartella));
     const QString destinazione = cartella + QStringLiteral("fattura.pdf");
     const QByteArray buono = "il documento buono";
-    ASSERT_TRUE(write(destinazione, buono));
+    ASSERT_TRUE(writeFile(destinazione, buono));
     ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("una cartella"))));
 
     // A source that opens but fails on its first read (the target's temporary file is
@@ -109,7 +98,7 @@ TEST_F(AllegatiCopia, AFailedCopyLeavesTheOldFileWhole)
                                     pathOf(QStringLiteral("una cartella"))}) {
         SCOPED_TRACE(sorgente.toStdString());
         EXPECT_FALSE(allegati::copia(sorgente, destinazione));
-        EXPECT_EQ(bytesOf(destinazione), buono);
+        EXPECT_EQ(readFile(destinazione), buono);
         EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("fattura.pdf")})
             << "no temporary file is left behind";
     }

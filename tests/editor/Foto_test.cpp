@@ -4,6 +4,7 @@
 #include "editor/FotoAzioni.h"
 #include "editor/Zoom.h"
 #include "storage/Archivio.h"
+#include "support/Files.h"
 
 #include <QDialog>
 #include <QDir>
@@ -17,12 +18,6 @@ namespace {
 const QString kFotoNonCaricata = QString::fromUtf8(fotoazioni::kMsgFotoNonCaricata);
 const QString kFotoNonSalvata = QString::fromUtf8(fotoazioni::kMsgFotoNonSalvata);
 const QString kInserita = QStringLiteral("La scheda corrente è stata inserita in archivio.");
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The average colour of an image, to tell pictures apart after a JPEG round trip.
 int hueOf(const QImage& img)
@@ -55,7 +50,7 @@ TEST_F(Photos, LoadFromJpegAndBitmap)
     EXPECT_EQ(form->imgFoto->fotoSize(), QSize(1600, 1200));
     EXPECT_FALSE(form->imgFoto->isDecoded()) << "only the slot's size is decoded for showing";
     EXPECT_EQ(form->imgFoto->foto().image.size(), QSize(1600, 1200));
-    EXPECT_EQ(form->imgFoto->foto().jpeg, bytesOf(cover));
+    EXPECT_EQ(form->imgFoto->foto().jpeg, readFile(cover));
     EXPECT_EQ(form->imgFoto02->foto().image.size(), QSize(300, 300));
     EXPECT_TRUE(form->imgFoto02->foto().jpeg.isEmpty());
 }
@@ -104,7 +99,7 @@ TEST_F(Photos, SaveToDiskWritesTheOriginalBytes)
     dialogs.expectSaveFile(copy);
     click("btnSalvaFoto");
     EXPECT_EQ(dialogs.fileDialogs().last(), QStringLiteral("Foto.jpg"));
-    EXPECT_EQ(bytesOf(copy), bytesOf(cover));
+    EXPECT_EQ(readFile(copy), readFile(cover));
 
     // A name without an extension gets ".jpg"; a blank slot writes its blank picture.
     dialogs.expectSaveFile(pathOf(QStringLiteral("vuota")));
@@ -185,7 +180,7 @@ TEST_F(Photos, SavingTheCardStoresBothPhotos)
     fillMandatory();
     dialogs.expect(Dialogs::Kind::Information, kInserita);
     click("cmdSalva");
-    EXPECT_EQ(bytesOf(fotoPath("A", 1)), bytesOf(cover)) << "an unchanged JPEG is not encoded again";
+    EXPECT_EQ(readFile(fotoPath("A", 1)), readFile(cover)) << "an unchanged JPEG is not encoded again";
     EXPECT_EQ(QImage(fotoPath("B", 1)).size(), QSize(366, 260)) << "a blank slot stores its blank picture";
     EXPECT_FALSE(form->imgFoto->isBlank());
 }
@@ -212,9 +207,9 @@ TEST_F(Photos, NavigationLoadsEachPhotoOnItsOwn)
     EXPECT_TRUE(form->imgFoto02->isBlank());
 
     // Saving that card keeps the good cover file as it was.
-    const QByteArray cover = bytesOf(fotoPath("A", 2));
+    const QByteArray cover = readFile(fotoPath("A", 2));
     ASSERT_TRUE(form->SalvaFoto());
-    EXPECT_EQ(bytesOf(fotoPath("A", 2)), cover);
+    EXPECT_EQ(readFile(fotoPath("A", 2)), cover);
 }
 
 // A stored photo that no longer decodes is the user's only copy: it is reported once on
@@ -237,19 +232,19 @@ TEST_F(Photos, ADamagedStoredPhotoIsKeptUntilAnotherPhotoReplacesIt)
     EXPECT_TRUE(form->imgFoto->isUnreadable());
     EXPECT_FALSE(form->imgFoto02->isBlank());
     ASSERT_TRUE(form->SalvaFoto());
-    EXPECT_EQ(bytesOf(fotoPath("A", 1)), damaged);
+    EXPECT_EQ(readFile(fotoPath("A", 1)), damaged);
 
     dialogs.expect(Dialogs::Kind::Warning, fotoazioni::msgFotoIlleggibili(true, true));
     click("cmdAvanti");
     ASSERT_TRUE(form->SalvaFoto());
-    EXPECT_EQ(bytesOf(fotoPath("A", 2)), QByteArray());
-    EXPECT_EQ(bytesOf(fotoPath("B", 2)), damaged);
+    EXPECT_EQ(readFile(fotoPath("A", 2)), QByteArray());
+    EXPECT_EQ(readFile(fotoPath("B", 2)), damaged);
     dialogs.verifyDone();
 
     // The card copied to a new position takes the damaged file along, unchanged.
     form->lblPosizione->setText(QStringLiteral("3"));
     ASSERT_TRUE(form->SalvaFoto());
-    EXPECT_EQ(bytesOf(fotoPath("B", 3)), damaged);
+    EXPECT_EQ(readFile(fotoPath("B", 3)), damaged);
 
     // A photo the user puts in replaces it on the next save; so does a cleared slot.
     form->lblPosizione->setText(QStringLiteral("2"));
@@ -258,7 +253,7 @@ TEST_F(Photos, ADamagedStoredPhotoIsKeptUntilAnotherPhotoReplacesIt)
     click("btnCaricaFoto");
     click("btnCancFoto02");
     ASSERT_TRUE(form->SalvaFoto());
-    EXPECT_EQ(bytesOf(fotoPath("A", 2)), bytesOf(cover));
+    EXPECT_EQ(readFile(fotoPath("A", 2)), readFile(cover));
     EXPECT_EQ(QImage(fotoPath("B", 2)).size(), QSize(366, 260)) << "the blank picture, as the user asked";
 }
 

@@ -15,7 +15,6 @@
 #include <QTest>
 
 using outputtest::card;
-using outputtest::readAll;
 
 namespace {
 
@@ -52,7 +51,7 @@ class ExpCartolineTest : public OutputWindowTest {
     // The text between the tags of body cell `column` (1..22) of body row `row`.
     QByteArray exportedCell(int row, int column)
     {
-        const QByteArray file = readAll(exported());
+        const QByteArray file = readFile(exported());
         qsizetype at = file.indexOf("</tr>"); // end of the header row
         for (int r = 0; r <= row; ++r)
             at = file.indexOf("<tr>", at) + 4;
@@ -123,7 +122,7 @@ TEST_F(ExpCartolineTest, EmptyArchiveShowsTenEmptyRows)
 TEST_F(ExpCartolineTest, TypingChangesTheGridAndTheExportButNotTheArchive)
 {
     writeCards(cards());
-    const QByteArray archiveBefore = readAll(archivePath());
+    const QByteArray archiveBefore = readFile(archivePath());
     auto w = open();
     showActive(*w);
 
@@ -156,7 +155,7 @@ TEST_F(ExpCartolineTest, TypingChangesTheGridAndTheExportButNotTheArchive)
     EXPECT_EQ(exportedCell(1, 21), QByteArray("Firmato dall'artista"));
     EXPECT_EQ(exportedCell(0, 10), QByteArray("Unica \xE8"));
     EXPECT_EQ(exportedCell(0, 1), QByteArray("Kind of Blue"));
-    EXPECT_EQ(readAll(archivePath()), archiveBefore);
+    EXPECT_EQ(readFile(archivePath()), archiveBefore);
     EXPECT_TRUE(shell.opened.isEmpty());
     expectEditorUnchanged();
 }
@@ -179,7 +178,7 @@ TEST_F(ExpCartolineTest, TheTwoQuestionsDecideWhetherToWriteAndWhetherToOpen)
     w->cmdEsportaClick();
     EXPECT_EQ(shell.opened, QStringList(u'"' + exported() + u'"'));
     EXPECT_TRUE(w->isVisible()); // the user may export again
-    EXPECT_TRUE(readAll(exported()).contains(">Blue Train</td>"));
+    EXPECT_TRUE(readFile(exported()).contains(">Blue Train</td>"));
 }
 
 TEST_F(ExpCartolineTest, FailedExportShowsTheNoticeAndLeavesWhatWasThere)

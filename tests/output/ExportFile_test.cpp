@@ -14,7 +14,6 @@
 #include <sys/resource.h>
 
 using outputtest::card;
-using outputtest::readAll;
 
 namespace {
 
@@ -140,7 +139,7 @@ TEST_F(ExportFileTest, ThreeCardsGiveTheHeaderThreeRowsInArchiveOrderAndTheFoote
 
     ASSERT_TRUE(exportfile::write(exported(), table));
     const QByteArray expected = QByteArray(kHeader) + kThreeCards + kFooter;
-    const QByteArray file = readAll(exported());
+    const QByteArray file = readFile(exported());
     EXPECT_EQ(file, expected);
     EXPECT_FALSE(file.contains('\n'));
     EXPECT_FALSE(file.contains('\r'));
@@ -166,7 +165,7 @@ TEST_F(ExportFileTest, EmptyOrMissingArchiveGivesTenRowsOfTwentyTwoEmptyCells)
         for (int i = 0; i < kExportEmptyRows; ++i)
             expected += kEmptyRow;
         expected += kFooter;
-        EXPECT_EQ(readAll(exported()), expected);
+        EXPECT_EQ(readFile(exported()), expected);
     }
 }
 
@@ -206,7 +205,7 @@ TEST_F(ExportFileTest, CellTextsAreEscapedAndEncoded)
 TEST_F(ExportFileTest, TypedCellsGoIntoTheFileAndReadOnlyColumnsRefuseTyping)
 {
     ExportTable table = filled(threeCards());
-    const QByteArray archiveBefore = readAll(archive());
+    const QByteArray archiveBefore = readFile(archive());
     EXPECT_TRUE(table.setText(1, 21, QStringLiteral(" Firmato <sul retro> ")));
     EXPECT_TRUE(table.setText(0, 2, QString())); // a cell emptied by the user
     for (int column = 0; column < kExportColumns; ++column) {
@@ -221,12 +220,12 @@ TEST_F(ExportFileTest, TypedCellsGoIntoTheFileAndReadOnlyColumnsRefuseTyping)
     EXPECT_EQ(table.text(1, 21), QStringLiteral(" Firmato <sul retro> "));
 
     ASSERT_TRUE(exportfile::write(exported(), table));
-    const QByteArray file = readAll(exported());
+    const QByteArray file = readFile(exported());
     EXPECT_TRUE(file.contains("<td style=\"text-align: left;\" sdnum=\"1040;0;@\">Firmato &lt;sul retro&gt;</td>"
                               "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">No</td></tr>"));
     EXPECT_TRUE(file.contains(QByteArray(exportfile::kCellOpen.data()) + pasted.toLatin1() + "</td>"));
     EXPECT_TRUE(file.endsWith("</tr></table></body></html>"));
-    EXPECT_EQ(readAll(archive()), archiveBefore);
+    EXPECT_EQ(readFile(archive()), archiveBefore);
 }
 
 // A failed write leaves whatever was there before: the earlier export or a folder.
@@ -258,7 +257,7 @@ TEST_F(ExportFileTest, FailedWriteLeavesTheEarlierFileAsItWas)
         std::signal(SIGXFSZ, previous);
         EXPECT_FALSE(written);
     }
-    EXPECT_EQ(readAll(exported()), QByteArray("esportazione precedente"));
+    EXPECT_EQ(readFile(exported()), QByteArray("esportazione precedente"));
     EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 

@@ -274,7 +274,7 @@ TEST_F(InventarioTest, VeryLargeArchivesProposeNoThumbnails)
 TEST_F(InventarioTest, OwnerIsAskedOnceAndKeptOutsideTheArchive)
 {
     writeCards(collezione::schede(3));
-    const QByteArray archivio = outputtest::readAll(archivePath());
+    const QByteArray archivio = readFile(archivePath());
     const auto w = window(3);
     EXPECT_TRUE(w->lblProprietario->text().contains(QStringLiteral("da indicare")));
 
@@ -314,7 +314,7 @@ TEST_F(InventarioTest, OwnerIsAskedOnceAndKeptOutsideTheArchive)
     });
     w->btnCambia->click();
     EXPECT_EQ(proprietario::leggi(platform.programFolder), QStringLiteral("Anna Bianchi Verdi"));
-    EXPECT_EQ(outputtest::readAll(archivePath()), archivio);
+    EXPECT_EQ(readFile(archivePath()), archivio);
 }
 
 // A program folder where the settings cannot be written: the name is used for this

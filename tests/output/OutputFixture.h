@@ -2,9 +2,9 @@
 
 #include "editor/Cartoline.h"
 #include "storage/Scheda.h"
+#include "support/Files.h"
 #include "support/Fixture.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -33,22 +33,7 @@ inline TScheda card(Campi campi)
     return s;
 }
 
-inline bool writeCards(const QString& path, const std::vector<TScheda>& cards)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (const TScheda& s : cards)
-        if (file.write(reinterpret_cast<const char*>(&s), sizeof s) != static_cast<qint64>(sizeof s))
-            return false;
-    return true;
-}
-
-inline QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using ::writeCards;
 
 } // namespace outputtest
 

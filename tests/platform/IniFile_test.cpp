@@ -1,4 +1,5 @@
 #include "platform/IniFile.h"
+#include "support/Files.h"
 #include "support/Fixture.h"
 
 #include <QDir>
@@ -9,17 +10,8 @@ namespace {
 class IniFileTest : public ProgramFolderTest {
   protected:
     QString iniPath() const { return pathOf(QStringLiteral("prova.ini")); }
-    void writeRaw(const QByteArray& bytes)
-    {
-        QFile f(iniPath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray readRaw() const
-    {
-        QFile f(iniPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void writeRaw(const QByteArray& bytes) { ASSERT_TRUE(writeFile(iniPath(), bytes)); }
+    QByteArray readRaw() const { return readFile(iniPath()); }
 };
 
 const QByteArray kInstaller = "; scritto dall'installazione\r\n"

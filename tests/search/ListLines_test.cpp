@@ -5,6 +5,8 @@
 #include "search/HitRule.h"
 #include "storage/Archivio.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {

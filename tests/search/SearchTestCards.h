@@ -1,8 +1,8 @@
 #pragma once
 
 #include "storage/Scheda.h"
+#include "support/Files.h"
 
-#include <QFile>
 #include <QString>
 
 #include <vector>
@@ -50,15 +50,6 @@ inline TScheda titled(const QString& titolo, const QString& vendita = QStringLit
     return card(f);
 }
 
-inline bool writeCards(const QString& path, const std::vector<TScheda>& cards)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    for (const TScheda& s : cards)
-        if (file.write(reinterpret_cast<const char*>(&s), sizeof s) != static_cast<qint64>(sizeof s))
-            return false;
-    return true;
-}
+using ::writeCards;
 
 } // namespace searchtest

@@ -1,5 +1,6 @@
 #include "ArchiveGenerator.h"
 #include "storage/Archivio.h"
+#include "support/Files.h"
 #include "support/Fixture.h"
 
 #include <QDir>
@@ -24,17 +25,8 @@ protected:
         putText(s, Campo::Titolo, title);
         return s;
     }
-    void writeBytes(const QByteArray& bytes)
-    {
-        QFile f(archivePath());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-    QByteArray fileBytes() const
-    {
-        QFile f(archivePath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    void writeBytes(const QByteArray& bytes) { ASSERT_TRUE(writeFile(archivePath(), bytes)); }
+    QByteArray fileBytes() const { return readFile(archivePath()); }
 };
 
 } // namespace

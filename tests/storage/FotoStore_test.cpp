@@ -1,4 +1,5 @@
 #include "storage/FotoStore.h"
+#include "support/Files.h"
 #include "support/Fixture.h"
 
 #include <QBuffer>
@@ -23,18 +24,6 @@ QByteArray jpegOf(const QImage& img, int quality = 90)
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPG", quality);
     return bytes;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 using fotostore::Lato;

@@ -1,0 +1,26 @@
+#include "support/Files.h"
+
+#include <QFile>
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+bool writeCards(const QString& path, const std::vector<TScheda>& cards)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const TScheda& s : cards)
+        if (file.write(reinterpret_cast<const char*>(&s), sizeof s) != static_cast<qint64>(sizeof s))
+            return false;
+    return true;
+}
