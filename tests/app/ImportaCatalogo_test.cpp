@@ -7,6 +7,7 @@
 #include "app/ImportaModello.h"
 #include "storage/Archivio.h"
 #include "storage/FotoStore.h"
+#include "support/Files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,9 +19,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace importa;
 
@@ -359,16 +358,12 @@ TEST_F(ImportaCatalogoTest, AnImportThatDoesNotCompleteLeavesNoArchive)
         QFile::remove(path);
 
         onProgress = {};
-        struct rlimit old {};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-        auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = old;
-        limit.rlim_cur = 4 * 1024 * 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-        dialogs.expect(Kind::Warning, kMsgImportaFallita);
-        w.btnCreaClick();
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            const FileSizeLimit full(4 * 1024 * 1024);
+            ASSERT_TRUE(full.active());
+            dialogs.expect(Kind::Warning, kMsgImportaFallita);
+            w.btnCreaClick();
+        }
         EXPECT_TRUE(entries().isEmpty());
 
         dialogs.expect(Kind::Information);

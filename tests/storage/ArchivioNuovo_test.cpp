@@ -1,13 +1,11 @@
 #include "storage/Archivio.h"
 #include "storage/ArchivioNuovo.h"
+#include "support/Files.h"
 #include "support/Fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -109,25 +107,20 @@ TEST_P(ArchivioNuovoTest, DiscardedOrDestroyedUnpublishedLeavesNothing)
 // short, is left.
 TEST_P(ArchivioNuovoTest, AWriteFailureHalfwayLeavesNoArchive)
 {
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old;
-    limit.rlim_cur = 2 * 1024 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-
     bool failed = false;
-    try {
-        TArchivioNuovo nuovo(archivePath(), GetParam());
-        for (int i = 0; i < 1500; ++i)
-            nuovo.append(cardTitled(QStringLiteral("Disco %1").arg(i)));
-        nuovo.finish();
-        nuovo.publish();
-    } catch (const EArchivioAccess&) {
-        failed = true;
+    {
+        const FileSizeLimit full(2 * 1024 * 1024);
+        ASSERT_TRUE(full.active());
+        try {
+            TArchivioNuovo nuovo(archivePath(), GetParam());
+            for (int i = 0; i < 1500; ++i)
+                nuovo.append(cardTitled(QStringLiteral("Disco %1").arg(i)));
+            nuovo.finish();
+            nuovo.publish();
+        } catch (const EArchivioAccess&) {
+            failed = true;
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_TRUE(failed);
     EXPECT_TRUE(entries().isEmpty());

@@ -7,11 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <csignal>
 #include <optional>
-#include <thread>
 #include <random>
-#include <sys/resource.h>
+#include <thread>
 
 namespace {
 
@@ -185,21 +183,15 @@ TEST_F(ArchivioTest, WriteBeyondAFileSizeLimitFailsAndKeepsTheRecordsBefore)
 {
     ASSERT_TRUE(generator::writeArchive(archivePath(), 2, 3));
     const QByteArray before = fileBytes();
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limit = old;
-    limit.rlim_cur = static_cast<rlim_t>(before.size());
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-
-    TArchivio a;
-    a.open(archivePath());
-    a.seek(a.count());
-    EXPECT_THROW(a.write(cardTitled(QStringLiteral("Troppo"))), EArchivioAccess);
-    a.close();
-
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        const FileSizeLimit full(static_cast<std::uint64_t>(before.size()));
+        ASSERT_TRUE(full.active());
+        TArchivio a;
+        a.open(archivePath());
+        a.seek(a.count());
+        EXPECT_THROW(a.write(cardTitled(QStringLiteral("Troppo"))), EArchivioAccess);
+        a.close();
+    }
     EXPECT_EQ(fileBytes(), before);
 }
 

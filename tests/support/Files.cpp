@@ -24,3 +24,22 @@ bool writeCards(const QString& path, const std::vector<TScheda>& cards)
             return false;
     return true;
 }
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes)
+{
+    m_read = getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+    if (!m_read)
+        return;
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = m_old;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    if (!m_read)
+        return;
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+}
