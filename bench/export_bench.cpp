@@ -72,6 +72,10 @@ void BM_WindowShownWithGrid(benchmark::State& state)
 }
 BENCHMARK(BM_WindowShownWithGrid)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Writing the spreadsheet file against `dd` writing as many bytes, plain and synced.
+// Both write a new file: the earlier export is removed before the clock starts, as
+// dd's earlier output is, because freeing a 134 MB file costs the system some 60 ms
+// whoever replaces it.
 void BM_WriteFileVsDd(benchmark::State& state)
 {
     Folder& f = folder();
@@ -82,6 +86,7 @@ void BM_WriteFileVsDd(benchmark::State& state)
     double writeTotal = 0, ddTotal = 0, ddSyncTotal = 0;
     qint64 bytes = 0;
     for (auto _ : state) {
+        QFile::remove(file);
         const auto start = std::chrono::steady_clock::now();
         if (!exportfile::write(file, w.model().table()))
             state.SkipWithError("the export failed");

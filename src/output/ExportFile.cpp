@@ -2,12 +2,22 @@
 
 #include "output/ExportTable.h"
 #include "platform/Cp1252.h"
+#include "storage/FileIo.h"
 #include "storage/Scheda.h"
 
 #include <QSaveFile>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace exportfile {
@@ -64,6 +74,21 @@ char* put(char* p, std::string_view s)
 {
     std::memcpy(p, s.data(), s.size());
     return p + s.size();
+}
+
+// Whether the bytes hold a markup character, as a table lookup per byte: the export
+// scans every stored byte, so this is the loop that sets its speed.
+bool hasMarkup(std::string_view bytes)
+{
+    static constexpr auto kMarkup = [] {
+        std::array<bool, 256> t{};
+        t['&'] = t['<'] = t['>'] = true;
+        return t;
+    }();
+    for (const char b : bytes)
+        if (kMarkup[static_cast<unsigned char>(b)])
+            return true;
+    return false;
 }
 
 char* putEscaped(char* p, std::string_view bytes)
@@ -139,8 +164,8 @@ namespace {
 // is one copy, and a text without markup characters another.
 struct Row {
     std::array<std::string_view, kExportCells> bytes;
-    std::array<std::string, kExportCells> typed; // encoded cells of typed texts
-    std::array<bool, kExportCells> isTyped{};
+    // Encoded cells of typed texts; none in the common case of an export as stored.
+    std::unique_ptr<std::array<std::string, kExportCells>> typed;
     std::size_t room = 0; // bytes the row may take at most
 
     Row(const ExportTable& table, int row) : bytes(table.rowBytes(row))
@@ -149,9 +174,10 @@ struct Row {
         for (std::size_t c = 0; c < kExportCells; ++c) {
             if (table.hasTyped()) {
                 if (const QString* t = table.typed(row, static_cast<int>(c) + 1)) {
-                    appendCell(typed[c], *t);
-                    isTyped[c] = true;
-                    room += typed[c].size();
+                    if (!typed)
+                        typed = std::make_unique<std::array<std::string, kExportCells>>();
+                    appendCell((*typed)[c], *t);
+                    room += (*typed)[c].size();
                     continue;
                 }
             }
@@ -163,16 +189,13 @@ struct Row {
     {
         p = put(p, "<tr>");
         for (std::size_t c = 0; c < kExportCells; ++c) {
-            if (isTyped[c]) {
-                p = put(p, typed[c]);
+            if (typed && !(*typed)[c].empty()) {
+                p = put(p, (*typed)[c]);
                 continue;
             }
             p = put(p, kCellOpen);
             const std::string_view b = bytes[c];
-            if (std::none_of(b.begin(), b.end(), [](char x) { return x == '&' || x == '<' || x == '>'; }))
-                p = put(p, b);
-            else
-                p = putEscaped(p, b);
+            p = hasMarkup(b) ? putEscaped(p, b) : put(p, b);
             p = put(p, kCellClose);
         }
         return put(p, "</tr>");
@@ -189,6 +212,113 @@ void appendRow(std::string& out, const ExportTable& table, int row)
     out.resize(static_cast<std::size_t>(r.putInto(out.data() + at) - out.data()));
 }
 
+namespace {
+
+// Writes filled buffers into the file on a thread of its own, so that making the next
+// megabyte of markup and copying the last one into the file overlap: on two cores the
+// export then takes about as long as the longer of the two, not their sum. The file
+// is synced before it takes the name (so that a crash never leaves an empty file in
+// place of the earlier one); asking the system to start the disk writes of each few
+// megabytes as they go leaves that final sync little to wait for (a hint that may do
+// nothing on some file systems, and needs no answer).
+class WriterThread {
+  public:
+    explicit WriterThread(int fd) : m_fd(fd), m_thread([this] { run(); }) {}
+    ~WriterThread() { finish(); }
+    WriterThread(const WriterThread&) = delete;
+    WriterThread& operator=(const WriterThread&) = delete;
+
+    // A buffer to fill from its start: one handed back after writing (its old bytes
+    // are overwritten, never cleared), or a new one while few are in flight.
+    std::vector<char> take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_free.empty() || m_inFlight < kInFlight; });
+        if (m_free.empty())
+            return {};
+        std::vector<char> buffer = std::move(m_free.back());
+        m_free.pop_back();
+        return buffer;
+    }
+    // Queues the first `used` bytes of a buffer; false once a write has failed.
+    bool give(std::vector<char> buffer, std::size_t used)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_failed)
+                return false;
+            m_full.push_back({std::move(buffer), used});
+            ++m_inFlight;
+        }
+        m_changed.notify_all();
+        return true;
+    }
+    // Waits until every queued buffer is written; false when any write failed.
+    bool finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return !m_failed;
+    }
+
+  private:
+    static constexpr int kInFlight = 4;
+    static constexpr off_t kWriteBack = 8 << 20;
+
+    void run()
+    {
+        off_t written = 0;
+        off_t handedOn = 0;
+        for (;;) {
+            Filled filled;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_full.empty() || m_done; });
+                if (m_full.empty())
+                    return;
+                filled = std::move(m_full.front());
+                m_full.pop_front();
+            }
+            const bool ok = !m_failed && fileio::writeFully(m_fd, filled.buffer.data(), filled.used);
+            written += static_cast<off_t>(filled.used);
+            if (ok && written - handedOn >= kWriteBack) {
+                ::sync_file_range(m_fd, handedOn, written - handedOn, SYNC_FILE_RANGE_WRITE);
+                handedOn = written;
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                if (!ok)
+                    m_failed = true;
+                --m_inFlight;
+                m_free.push_back(std::move(filled.buffer));
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    struct Filled {
+        std::vector<char> buffer;
+        std::size_t used = 0;
+    };
+
+    const int m_fd;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Filled> m_full;
+    std::vector<std::vector<char>> m_free;
+    int m_inFlight = 0;
+    bool m_done = false;
+    std::atomic<bool> m_failed{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
 bool write(const QString& path, const ExportTable& table)
 {
     // QSaveFile writes an unnamed file in the same folder and gives it the name only on
@@ -197,31 +327,37 @@ bool write(const QString& path, const ExportTable& table)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     constexpr std::size_t kChunk = 1 << 20;
-    std::vector<char> buffer(2 * kChunk);
-    std::size_t used = 0;
-    auto flush = [&] {
-        const bool ok = file.write(buffer.data(), static_cast<qint64>(used)) == static_cast<qint64>(used);
-        used = 0;
-        return ok;
-    };
-    const std::string head = header();
-    used = static_cast<std::size_t>(put(buffer.data(), head) - buffer.data());
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const Row r(table, row);
-        if (used + r.room > buffer.size()) {
-            if (!flush())
-                return false;
-            if (r.room > buffer.size())
-                buffer.resize(r.room);
+    bool ok = true;
+    {
+        WriterThread writer(file.handle());
+        std::vector<char> buffer;
+        std::size_t used = 0;
+        auto room = [&](std::size_t bytes) {
+            if (buffer.size() < used + bytes)
+                buffer.resize(std::max(used + bytes, 2 * kChunk));
+            return buffer.data() + used;
+        };
+        auto handOn = [&] {
+            ok = writer.give(std::move(buffer), used);
+            buffer = writer.take();
+            used = 0;
+            return ok;
+        };
+        const std::string head = header();
+        used = static_cast<std::size_t>(put(room(head.size()), head) - buffer.data());
+        for (int row = 0; row < table.rowCount() && ok; ++row) {
+            const Row r(table, row);
+            used = static_cast<std::size_t>(r.putInto(room(r.room)) - buffer.data());
+            if (used >= kChunk)
+                handOn();
         }
-        used = static_cast<std::size_t>(r.putInto(buffer.data() + used) - buffer.data());
-        if (used >= kChunk && !flush())
-            return false;
+        if (ok) {
+            used = static_cast<std::size_t>(put(room(kFooter.size()), kFooter) - buffer.data());
+            handOn();
+        }
+        ok = writer.finish() && ok;
     }
-    if (used + kFooter.size() > buffer.size() && !flush())
-        return false;
-    used = static_cast<std::size_t>(put(buffer.data() + used, kFooter) - buffer.data());
-    return flush() && file.commit();
+    return ok && file.commit();
 }
 
 } // namespace exportfile
