@@ -16,6 +16,10 @@ packages=(
   desktop-file-utils appstream
   poppler-utils
   libgtest-dev libbenchmark-dev
+  # The collection's backups are ZIP files written and read through libarchive.
+  libarchive-dev
+  # Only for the backup benchmark, which times `zip -0 -r` and `unzip` beside our own.
+  zip unzip
   # A test reads the exported spreadsheet back through LibreOffice (headless, ~260 MB).
   libreoffice-calc-nogui
 )

@@ -1,6 +1,7 @@
 #include "editor/Allegati.h"
 
 #include "platform/Cp1252.h"
+#include "platform/ProgramFiles.h"
 #include "storage/Scheda.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ namespace allegati {
 
 QString cartella(const QString& programFolder)
 {
-    return programFolder + QStringLiteral("Documenti_Allegati/");
+    return programFolder + programfiles::kDocumentiAllegati + u'/';
 }
 
 QString nomeNudo(const QString& nome)

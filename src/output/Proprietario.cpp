@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
+#include "platform/ProgramFiles.h"
 #include "storage/Scheda.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ const QString kChiave = QStringLiteral("Proprietario");
 
 QString fileImpostazioni(const QString& programFolder)
 {
-    return programFolder + QStringLiteral("Impostazioni.ini");
+    return programFolder + programfiles::kImpostazioni;
 }
 
 QString leggi(const QString& programFolder)

@@ -1,5 +1,7 @@
 #include "storage/FotoStore.h"
 
+#include "platform/ProgramFiles.h"
+
 #include "storage/Scheda.h"
 
 #include <QBuffer>
@@ -121,7 +123,7 @@ namespace fotostore {
 
 QString folder(const QString& programFolder)
 {
-    return programFolder + QStringLiteral("Foto_Vinili");
+    return programFolder + programfiles::kFotoVinili;
 }
 
 QString fileName(const QString& archiveName, const QString& position, Lato lato)

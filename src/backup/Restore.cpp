@@ -1,0 +1,370 @@
+#include "backup/Restore.h"
+
+#include "backup/TempStandIn.h"
+#include "backup/Zip.h"
+#include "platform/ProgramFiles.h"
+#include "storage/Archivio.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace backup {
+
+namespace {
+
+// Room left beside the files restored: the folder's other writers need some too.
+constexpr qint64 kSpareBytes = qint64(16) << 20;
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+bool nameTaken(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+bool isRegular(const QByteArray& path)
+{
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+[[noreturn]] void folderFailed(int error, const QString& file, const char* what)
+{
+    throw Failure(error == ENOSPC || error == EDQUOT ? Failure::Reason::NoSpace : Failure::Reason::FolderWrite, file,
+                  what);
+}
+
+std::optional<QByteArray> sha256Of(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    if (!sha.addData(&file))
+        return std::nullopt;
+    return sha.result();
+}
+
+// What the restore has done so far, to be undone unless it all goes through.
+class Journal {
+  public:
+    Journal(QString programFolder, QString safetyName)
+        : m_folder(std::move(programFolder)), m_safetyName(std::move(safetyName))
+    {
+    }
+    ~Journal()
+    {
+        if (!m_finished)
+            rollBack();
+    }
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // Creates the folder `relative` of the program folder when it is missing.
+    void ensureFolder(const QString& relative, const QString& file)
+    {
+        const QByteArray path = native(m_folder + relative);
+        if (::mkdir(path.constData(), 0755) == 0)
+            m_createdFolders.push_back(path);
+        else if (errno != EEXIST)
+            folderFailed(errno, file, "mkdir");
+    }
+
+    // Moves whatever stands at `relative` into the safety folder, keeping its place below it.
+    void moveAside(const QString& relative)
+    {
+        const QByteArray target = native(m_folder + relative);
+        m_steps.push_back({target, {}, false});
+        if (!nameTaken(target))
+            return;
+        const qsizetype slash = relative.lastIndexOf(u'/');
+        ensureSafetyFolder(QString());
+        if (slash > 0)
+            ensureSafetyFolder(relative.left(slash));
+        const QByteArray aside = native(m_folder + m_safetyName + u'/' + relative);
+        if (::rename(target.constData(), aside.constData()) != 0)
+            folderFailed(errno, relative, "move aside");
+        m_steps.back().aside = aside;
+        ++m_replaced;
+    }
+
+    // The restored file now has the name last moved aside.
+    void placed() { m_steps.back().placed = true; }
+
+    int replaced() const { return m_replaced; }
+    QString safetyFolder() const { return m_replaced > 0 ? m_safetyName : QString(); }
+
+    // Keeps everything and makes the new names last through a crash.
+    void finish()
+    {
+        m_finished = true;
+        for (const QByteArray& folder : m_touchedFolders)
+            syncFolder(folder);
+    }
+
+  private:
+    struct Step {
+        QByteArray target;
+        QByteArray aside; // where the earlier file went; empty when there was none
+        bool placed;
+    };
+
+    void ensureSafetyFolder(const QString& relative)
+    {
+        const QString path = m_folder + m_safetyName + (relative.isEmpty() ? QString() : u'/' + relative);
+        const QByteArray n = native(path);
+        if (m_touchedFolders.contains(n))
+            return;
+        if (::mkdir(n.constData(), 0755) != 0)
+            folderFailed(errno, relative, "safety folder");
+        m_createdFolders.push_back(n);
+        m_touchedFolders.push_back(n);
+        const QByteArray source = native(m_folder + relative);
+        if (!m_touchedFolders.contains(source))
+            m_touchedFolders.push_back(source);
+    }
+
+    void rollBack()
+    {
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it) {
+            if (!it->aside.isEmpty())
+                ::rename(it->aside.constData(), it->target.constData());
+            else if (it->placed)
+                ::unlink(it->target.constData());
+        }
+        for (auto it = m_createdFolders.rbegin(); it != m_createdFolders.rend(); ++it)
+            ::rmdir(it->constData());
+        syncFolder(native(m_folder));
+    }
+
+    QString m_folder;
+    QString m_safetyName;
+    std::vector<Step> m_steps;
+    std::vector<QByteArray> m_createdFolders;
+    QList<QByteArray> m_touchedFolders;
+    int m_replaced = 0;
+    bool m_finished = false;
+};
+
+bool writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& programFolder, Journal& journal, Work& work)
+{
+    work.file(f.path);
+    const Kind kind = *kindOf(f.path);
+    if (kind == Kind::Photo || kind == Kind::Document)
+        journal.ensureFolder(f.path.left(f.path.indexOf(u'/')), f.path);
+    const QString target = programFolder + f.path;
+    SafeFile out(target);
+    if (!out.isOpen())
+        folderFailed(errno, f.path, "create");
+
+    QCryptographicHash sha(QCryptographicHash::Sha256);
+    qint64 produced = 0;
+    const char* data = nullptr;
+    qsizetype size = 0;
+    while (reader.read(data, size)) {
+        produced += size;
+        if (produced > f.size)
+            throw Failure(Failure::Reason::Changed, f.path, "larger than checked");
+        sha.addData(QByteArrayView(data, size));
+        if (!writeAll(out.handle(), data, size))
+            folderFailed(errno, f.path, "write");
+        work.step(size);
+    }
+    if (produced != f.size || sha.result() != f.sha256)
+        throw Failure(Failure::Reason::Changed, f.path, "differs from what was checked");
+    const qint64 seconds = f.mtimeMs >= 0 ? f.mtimeMs / 1000 : (f.mtimeMs - 999) / 1000;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, (f.mtimeMs - seconds * 1000) * 1000000}};
+    ::futimens(out.handle(), times);
+
+    // A save of another program that is under way ends before the archive moves aside.
+    std::optional<TArchivio> archive;
+    std::optional<TArchivioLock> lock;
+    const QByteArray name = native(target);
+    if (kind == Kind::Archive && isRegular(name)) {
+        try {
+            archive.emplace();
+            archive->open(target);
+            lock.emplace(*archive);
+        } catch (const EArchivioAccess&) {
+            throw Failure(Failure::Reason::ArchiveBusy, f.path, "archive locked");
+        }
+    }
+    journal.moveAside(f.path);
+    if (!out.commit())
+        folderFailed(errno, f.path, "rename");
+    journal.placed();
+}
+
+} // namespace
+
+std::vector<ArchiveState> compareArchives(const Checked& checked, const QString& programFolder)
+{
+    std::vector<ArchiveState> states;
+    for (const FileRecord& f : checked.manifest.files) {
+        if (kindOf(f.path) != Kind::Archive)
+            continue;
+        ArchiveState s;
+        s.path = f.path;
+        s.cards = f.cards;
+        const QByteArray path = native(programFolder + f.path);
+        struct stat st {};
+        if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+            s.currentCards = cardsOf(st.st_size);
+            const qint64 mtimeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+            if (st.st_size == f.size && sha256Of(path) == f.sha256)
+                s.comparison = Comparison::Same;
+            else if (f.mtimeMs > mtimeMs)
+                s.comparison = Comparison::Newer;
+            else if (f.mtimeMs < mtimeMs)
+                s.comparison = Comparison::Older;
+            else
+                s.comparison = Comparison::Different;
+        }
+        states.push_back(s);
+    }
+    return states;
+}
+
+std::vector<const FileRecord*> filesToRestore(const Checked& checked, const Selection& selection)
+{
+    std::vector<const FileRecord*> files;
+    if (selection.everything) {
+        for (const FileRecord& f : checked.manifest.files)
+            files.push_back(&f);
+        return files;
+    }
+    QSet<QString> documents;
+    QStringList archives;
+    for (const QString& a : selection.archives) {
+        const auto named = checked.documentsNamed.find(a);
+        if (named == checked.documentsNamed.end())
+            continue; // not an archive of this backup
+        archives << archiveName(a);
+        for (const QString& d : named->second)
+            documents.insert(programfiles::kDocumentiAllegati + u'/' + d);
+    }
+    for (const FileRecord& f : checked.manifest.files) {
+        const Kind kind = *kindOf(f.path);
+        bool take = false;
+        if (kind == Kind::Archive)
+            take = selection.archives.contains(f.path) && checked.documentsNamed.count(f.path);
+        else if (kind == Kind::Photo)
+            take =
+                std::any_of(archives.begin(), archives.end(), [&](const QString& a) { return isPhotoOf(f.path, a); });
+        else if (kind == Kind::Document)
+            take = documents.contains(f.path);
+        if (take)
+            files.push_back(&f);
+    }
+    return files;
+}
+
+Contents contentsOf(const std::vector<const FileRecord*>& files)
+{
+    std::vector<SourceFile> list;
+    list.reserve(files.size());
+    for (const FileRecord* f : files)
+        list.push_back({f->path, *kindOf(f->path), f->size});
+    return contentsOf(list);
+}
+
+QString safetyFolderName(const QString& programFolder, const QDateTime& now)
+{
+    const QString base = QStringLiteral("Ripristino_") + now.toLocalTime().toString(QStringLiteral("yyyy-MM-dd_HHmm"));
+    QString name = base;
+    for (int n = 2; nameTaken(native(programFolder + name)); ++n)
+        name = base + u'_' + QString::number(n);
+    return name;
+}
+
+RestoreResult restore(int zipFd, const Checked& checked, const Selection& selection, const QString& programFolder,
+                      Work& work, const QDateTime& now)
+{
+    const std::vector<const FileRecord*> files = filesToRestore(checked, selection);
+    QHash<QString, const FileRecord*> wanted;
+    qint64 total = 0;
+    for (const FileRecord* f : files) {
+        wanted.insert(f->path, f);
+        total += f->size;
+    }
+    // The earlier files stay on the disk, in the safety folder: the restored ones need
+    // room of their own.
+    struct statvfs vfs {};
+    if (::statvfs(native(programFolder).constData(), &vfs) == 0 &&
+        qint64(vfs.f_bavail) * qint64(vfs.f_frsize) < total + kSpareBytes)
+        throw Failure(Failure::Reason::NoSpace, QString(), "not enough room");
+
+    Journal journal(programFolder, safetyFolderName(programFolder, now));
+    work.start(Phase::Restore, total);
+    qsizetype restored = 0;
+    QString current;
+    try {
+        zip::Reader reader(zipFd);
+        zip::Reader::Entry e;
+        while (reader.next(e)) {
+            const FileRecord* f = wanted.value(e.path);
+            if (!f) {
+                reader.skip();
+                continue;
+            }
+            current = f->path;
+            restoreFile(reader, *f, programFolder, journal, work);
+            ++restored;
+        }
+    } catch (const zip::Error& e) {
+        throw Failure(Failure::Reason::Changed, current, e.what());
+    }
+    if (restored != static_cast<qsizetype>(files.size()))
+        throw Failure(Failure::Reason::Changed, QString(), "files missing");
+    journal.finish();
+
+    RestoreResult result;
+    result.contents = contentsOf(files);
+    result.replaced = journal.replaced();
+    result.safetyFolder = journal.safetyFolder();
+    return result;
+}
+
+} // namespace backup
