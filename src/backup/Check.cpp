@@ -1,11 +1,11 @@
 #include "backup/Check.h"
 
 #include "backup/Collection.h"
+#include "backup/Digests.h"
 #include "backup/Zip.h"
 #include "platform/Cp1252.h"
 #include "storage/Scheda.h"
 
-#include <QCryptographicHash>
 #include <QHash>
 #include <QSet>
 
@@ -154,6 +154,8 @@ Checked checkBackup(int fd, Work& work)
                 refuse(Refused::Reason::Missing, f.path, "missing");
 
         work.start(Phase::Verify, total);
+        Digests digests;
+        std::vector<std::pair<const FileRecord*, std::future<QByteArray>>> pending;
         zip::Reader reader(fd);
         zip::Reader::Entry e;
         while (reader.next(e)) {
@@ -168,7 +170,7 @@ Checked checkBackup(int fd, Work& work)
             work.file(current);
             const bool archive = kindOf(f->path) == Kind::Archive;
             DocumentNames documents;
-            QCryptographicHash sha(QCryptographicHash::Sha256);
+            digests.begin();
             const qint64 start = reader.consumed();
             qint64 produced = 0;
             const char* data = nullptr;
@@ -179,18 +181,20 @@ Checked checkBackup(int fd, Work& work)
                     refuse(Refused::Reason::Size, current, "larger than the manifest says");
                 if (ratioSuspicious(produced, reader.consumed() - start))
                     refuse(Refused::Reason::Ratio, current, "compression ratio");
-                sha.addData(QByteArrayView(data, size));
+                digests.add(data, size);
                 if (archive)
                     documents.add(data, size);
                 work.step(size);
             }
             if (produced != f->size)
                 refuse(Refused::Reason::Size, current, "smaller than the manifest says");
-            if (sha.result() != f->sha256)
-                refuse(Refused::Reason::Digest, current, "SHA-256 differs");
+            pending.emplace_back(f, digests.end());
             if (archive)
                 checked.documentsNamed[f->path] = documents.names();
         }
+        for (auto& [f, digest] : pending)
+            if (digest.get() != f->sha256)
+                refuse(Refused::Reason::Digest, f->path, "SHA-256 differs");
     } catch (const zip::Error& e) {
         refuse(Refused::Reason::Damaged, current, e.what());
     }

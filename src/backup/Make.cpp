@@ -1,12 +1,12 @@
 #include "backup/Make.h"
 
 #include "backup/Check.h"
+#include "backup/Digests.h"
 #include "backup/Manifest.h"
 #include "backup/TempStandIn.h"
 #include "backup/Zip.h"
 #include "storage/Archivio.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,10 +63,16 @@ qint64 mtimeMsOf(const struct stat& st)
     return qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
+// A file copied, its digest still being worked out.
+struct Copied {
+    FileRecord record;
+    std::future<QByteArray> sha256;
+};
+
 // Copies one file of the program folder into the ZIP file; none when it has gone (or is
 // no longer a plain file) since the folder was listed.
-std::optional<FileRecord> copyFile(const QString& programFolder, const SourceFile& source, zip::Writer& zip,
-                                   bool deflate, std::vector<char>& buffer, Work& work)
+std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& source, zip::Writer& zip, bool deflate,
+                               std::vector<char>& buffer, Digests& digests, Work& work)
 {
     const QByteArray native = QFile::encodeName(programFolder + source.path);
     Descriptor in(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
@@ -100,7 +106,7 @@ std::optional<FileRecord> copyFile(const QString& programFolder, const SourceFil
         record.cards = cardsOf(record.size);
 
     work.file(source.path);
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    digests.begin();
     zip.begin(source.path, record.size, record.mtimeMs, deflate);
     const qint64 start = zip.bytesOut();
     qint64 done = 0;
@@ -112,7 +118,7 @@ std::optional<FileRecord> copyFile(const QString& programFolder, const SourceFil
         // A file cut short while it was copied cannot be copied whole.
         if (n <= 0)
             throw Failure(Failure::Reason::SourceRead, source.path, "read");
-        sha.addData(QByteArrayView(buffer.data(), n));
+        digests.add(buffer.data(), n);
         zip.write(buffer.data(), n);
         done += n;
         // Two blocks to spare: the restore measures as the data comes, a block at a time.
@@ -121,8 +127,7 @@ std::optional<FileRecord> copyFile(const QString& programFolder, const SourceFil
         work.step(n);
     }
     zip.end();
-    record.sha256 = sha.result();
-    return record;
+    return Copied{std::move(record), digests.end()};
 }
 
 // One attempt at the whole ZIP file, from the start of `fd`.
@@ -143,11 +148,17 @@ Manifest writeZip(int fd, const QString& programFolder, const std::vector<Source
     std::vector<char> buffer(static_cast<std::size_t>(kBlock));
     try {
         zip::Writer zip(fd, kDeflateLevel);
+        Digests digests;
+        std::vector<std::future<QByteArray>> pending;
         for (const SourceFile& f : files) {
             const bool deflate = f.kind != Kind::Photo && !stored.count(f.path);
-            if (auto record = copyFile(programFolder, f, zip, deflate, buffer, work))
-                manifest.files.push_back(std::move(*record));
+            if (auto copied = copyFile(programFolder, f, zip, deflate, buffer, digests, work)) {
+                manifest.files.push_back(std::move(copied->record));
+                pending.push_back(std::move(copied->sha256));
+            }
         }
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            manifest.files[i].sha256 = pending[i].get();
         const QByteArray json = toJson(manifest);
         zip.begin(kManifestName, json.size(), now.toMSecsSinceEpoch(), true);
         zip.write(json.constData(), json.size());

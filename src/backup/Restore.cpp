@@ -1,5 +1,6 @@
 #include "backup/Restore.h"
 
+#include "backup/Digests.h"
 #include "backup/TempStandIn.h"
 #include "backup/Zip.h"
 #include "platform/ProgramFiles.h"
@@ -12,7 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <deque>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,6 +28,7 @@ namespace {
 
 // Room left beside the files restored: the folder's other writers need some too.
 constexpr qint64 kSpareBytes = qint64(16) << 20;
+constexpr std::size_t kStagedAtOnce = 16;
 
 QByteArray native(const QString& path)
 {
@@ -188,18 +193,26 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& programFolder, Journal& journal, Work& work)
+// A file of the backup written under a temporary name beside its place, its digest still
+// being worked out.
+struct Staged {
+    const FileRecord* record;
+    std::unique_ptr<SafeFile> file;
+    std::future<QByteArray> sha256;
+};
+
+Staged stage(zip::Reader& reader, const FileRecord& f, const QString& programFolder, Journal& journal, Digests& digests,
+             Work& work)
 {
     work.file(f.path);
     const Kind kind = *kindOf(f.path);
     if (kind == Kind::Photo || kind == Kind::Document)
         journal.ensureFolder(f.path.left(f.path.indexOf(u'/')), f.path);
-    const QString target = programFolder + f.path;
-    SafeFile out(target);
-    if (!out.isOpen())
+    auto out = std::make_unique<SafeFile>(programFolder + f.path);
+    if (!out->isOpen())
         folderFailed(errno, f.path, "create");
 
-    QCryptographicHash sha(QCryptographicHash::Sha256);
+    digests.begin();
     qint64 produced = 0;
     const char* data = nullptr;
     qsizetype size = 0;
@@ -207,22 +220,31 @@ void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& progra
         produced += size;
         if (produced > f.size)
             throw Failure(Failure::Reason::Changed, f.path, "larger than checked");
-        sha.addData(QByteArrayView(data, size));
-        if (!writeAll(out.handle(), data, size))
+        digests.add(data, size);
+        if (!writeAll(out->handle(), data, size))
             folderFailed(errno, f.path, "write");
         work.step(size);
     }
-    if (produced != f.size || sha.result() != f.sha256)
-        throw Failure(Failure::Reason::Changed, f.path, "differs from what was checked");
+    if (produced != f.size)
+        throw Failure(Failure::Reason::Changed, f.path, "smaller than checked");
     const qint64 seconds = f.mtimeMs >= 0 ? f.mtimeMs / 1000 : (f.mtimeMs - 999) / 1000;
     const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, (f.mtimeMs - seconds * 1000) * 1000000}};
-    ::futimens(out.handle(), times);
+    ::futimens(out->handle(), times);
+    return Staged{&f, std::move(out), digests.end()};
+}
 
+// Gives a staged file its name, once its digest is the one checked: whatever stood at the
+// name goes into the safety folder first.
+void place(Staged& staged, const QString& programFolder, Journal& journal)
+{
+    const FileRecord& f = *staged.record;
+    if (staged.sha256.get() != f.sha256)
+        throw Failure(Failure::Reason::Changed, f.path, "differs from what was checked");
     // A save of another program that is under way ends before the archive moves aside.
     std::optional<TArchivio> archive;
     std::optional<TArchivioLock> lock;
-    const QByteArray name = native(target);
-    if (kind == Kind::Archive && isRegular(name)) {
+    const QString target = programFolder + f.path;
+    if (kindOf(f.path) == Kind::Archive && isRegular(native(target))) {
         try {
             archive.emplace();
             archive->open(target);
@@ -232,7 +254,7 @@ void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& progra
         }
     }
     journal.moveAside(f.path);
-    if (!out.commit())
+    if (!staged.file->commit())
         folderFailed(errno, f.path, "rename");
     journal.placed();
 }
@@ -342,6 +364,15 @@ RestoreResult restore(int zipFd, const Checked& checked, const Selection& select
     QString current;
     try {
         zip::Reader reader(zipFd);
+        Digests digests;
+        // Files written but not yet named, while their digests are worked out on other
+        // threads; a few at a time, each an open file.
+        std::deque<Staged> staged;
+        const auto placeOldest = [&] {
+            place(staged.front(), programFolder, journal);
+            staged.pop_front();
+            ++restored;
+        };
         zip::Reader::Entry e;
         while (reader.next(e)) {
             const FileRecord* f = wanted.value(e.path);
@@ -350,9 +381,14 @@ RestoreResult restore(int zipFd, const Checked& checked, const Selection& select
                 continue;
             }
             current = f->path;
-            restoreFile(reader, *f, programFolder, journal, work);
-            ++restored;
+            staged.push_back(stage(reader, *f, programFolder, journal, digests, work));
+            while (!staged.empty() &&
+                   (staged.size() > kStagedAtOnce ||
+                    staged.front().sha256.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
+                placeOldest();
         }
+        while (!staged.empty())
+            placeOldest();
     } catch (const zip::Error& e) {
         throw Failure(Failure::Reason::Changed, current, e.what());
     }
