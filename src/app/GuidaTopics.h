@@ -17,6 +17,8 @@ const GuidaTopic& guidaArchivi();      // create-archive window and catalogue
 const GuidaTopic& guidaCartoline();    // record editor
 const GuidaTopic& guidaEsportazione(); // spreadsheet export
 const GuidaTopic& guidaImportazione(); // import of a collection from a CSV file
+const GuidaTopic& guidaBackup();       // backup of the whole collection
+const GuidaTopic& guidaRipristino();   // restore from a backup
 
 // Every topic, in the order of the PDF guide.
 std::vector<const GuidaTopic*> guidaArgomenti();
