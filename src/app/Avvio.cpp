@@ -115,6 +115,7 @@ void TfrmAvvio::aggiornaBackup(bool suggerisci)
         lblConsiglio->setAccessibleName(lblConsiglio->text());
         panConsiglio->show();
     }
+    posizionaUltimoBackup();
 }
 
 void TfrmAvvio::btnBackupClick()
@@ -132,6 +133,13 @@ void TfrmAvvio::btnRipristinoClick()
 void TfrmAvvio::cmdChiudiConsiglioClick()
 {
     panConsiglio->hide();
+    posizionaUltimoBackup();
+}
+
+// Above the suggestion while it shows, in the middle of the strip otherwise.
+void TfrmAvvio::posizionaUltimoBackup()
+{
+    lblUltimoBackup->move(666, panConsiglio->isVisibleTo(this) ? 530 : 550);
 }
 
 void TfrmAvvio::imgApp01Click()

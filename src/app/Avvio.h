@@ -50,6 +50,7 @@ class TfrmAvvio : public TForm {
     void creaStrisciaBackup(QWidget* panel);
     // The last backup line, and the suggestion when `suggerisci` and one is due.
     void aggiornaBackup(bool suggerisci);
+    void posizionaUltimoBackup();
 
     TGroovarium& m_app;
     bool m_consiglioDato = false;

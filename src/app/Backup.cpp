@@ -96,7 +96,7 @@ TfrmBackup::TfrmBackup(QWidget* owner, Platform& platform, QDateTime now)
     lblFile->setFont(appFont("Verdana", 9));
     lblQuantita = testo("lblQuantita", QRect(16, 244, 568, 18), card);
     lblQuantita->setFont(appFont("Verdana", 9));
-    lblEsito = testo("lblEsito", QRect(16, 276, 568, 62), card, true);
+    lblEsito = testo("lblEsito", QRect(16, 170, 568, 62), card, true);
     lblEsito->setStyleSheet(QStringLiteral("color: #1B7F2A;"));
     for (QWidget* w : std::initializer_list<QWidget*>{lblFase, prgBackup, lblFile, lblQuantita, lblEsito})
         w->hide();

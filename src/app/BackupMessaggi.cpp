@@ -205,15 +205,15 @@ QString testoConfronto(const backup::ArchiveState& s)
                             : QString();
     switch (s.comparison) {
     case Comparison::Absent:
-        return QStringLiteral("non presente nella cartella");
+        return QStringLiteral("non presente");
     case Comparison::Same:
-        return QStringLiteral("uguale a quello nella cartella");
+        return QStringLiteral("uguale");
     case Comparison::Newer:
-        return QStringLiteral("più recente di quello nella cartella") + attuale;
+        return QStringLiteral("più recente") + attuale;
     case Comparison::Older:
-        return QStringLiteral("meno recente di quello nella cartella") + attuale;
+        return QStringLiteral("meno recente") + attuale;
     case Comparison::Different:
-        return QStringLiteral("diverso da quello nella cartella") + attuale;
+        return QStringLiteral("diverso") + attuale;
     }
     return QString();
 }

@@ -24,7 +24,8 @@ QString messaggioErroreBackup(const backup::Failure& failure);
 QString messaggioRifiuto(const backup::Refused& refused);
 QString messaggioErroreRipristino(const backup::Failure& failure);
 QString messaggioRipristinoRiuscito(const backup::RestoreResult& result);
-// How an archive of the backup stands against the folder's, for the preview's list.
+// How an archive of the backup stands against the folder's, for the preview's list, whose
+// column says "Rispetto alla cartella del programma": "meno recente (nella cartella: 97 schede)".
 QString testoConfronto(const backup::ArchiveState& state);
 
 inline const QString kMsgBackupAnnullato =

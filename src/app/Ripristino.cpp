@@ -79,7 +79,7 @@ TfrmRipristino::TfrmRipristino(QWidget* owner, Platform& platform, int zipFd, co
     lblTitolo->setGeometry(22, 104, 716, 30);
 
     QWidget* card = appCard(QStringLiteral("panRipristino"), QRect(20, 140, 720, 432), this);
-    lblBackup = testo("lblBackup", QRect(16, 12, 688, 44), card);
+    lblBackup = testo("lblBackup", QRect(16, 10, 688, 62), card);
     creaAnteprima(card);
     creaAvanzamento(card);
 
@@ -124,11 +124,11 @@ TfrmRipristino::~TfrmRipristino()
 
 void TfrmRipristino::creaAnteprima(QWidget* card)
 {
-    auto* lblArchivi = testo("lblArchivi", QRect(16, 60, 688, 20), card, true);
+    auto* lblArchivi = testo("lblArchivi", QRect(16, 76, 688, 20), card, true);
     lblArchivi->setText(QStringLiteral("Archivi contenuti nel backup:"));
     lstArchivi = new QTreeWidget(card);
     lstArchivi->setObjectName(QStringLiteral("lstArchivi"));
-    lstArchivi->setGeometry(16, 82, 688, 170);
+    lstArchivi->setGeometry(16, 98, 688, 154);
     lstArchivi->setRootIsDecorated(false);
     lstArchivi->setColumnCount(3);
     lstArchivi->setHeaderLabels(
@@ -137,8 +137,8 @@ void TfrmRipristino::creaAnteprima(QWidget* card)
     lstArchivi->setFont(appFont("Verdana", 9));
     lstArchivi->setStyleSheet(QStringLiteral("QTreeWidget { background: white; border: 1px solid #87CEEB; }"));
     lstArchivi->header()->setStretchLastSection(true);
-    lstArchivi->setColumnWidth(0, 250);
-    lstArchivi->setColumnWidth(1, 90);
+    lstArchivi->setColumnWidth(0, 300);
+    lstArchivi->setColumnWidth(1, 70);
     lblArchivi->setBuddy(lstArchivi);
     lblAltro = testo("lblAltro", QRect(16, 258, 688, 36), card);
 
@@ -244,7 +244,7 @@ void TfrmRipristino::riempiAnteprima()
         tutti.push_back(&f);
     const backup::Contents c = backup::contentsOf(tutti);
     const QDateTime data = m.date.toLocalTime();
-    lblBackup->setText(QStringLiteral("Backup del %1 alle %2, scritto da %3 %4: %5.\nIl backup è integro: ogni file "
+    lblBackup->setText(QStringLiteral("Backup del %1 alle %2 (%3 %4): %5.\nIl backup è integro: ogni file "
                                       "corrisponde alla sua impronta.")
                            .arg(shortDate(data.date()), data.toString(QStringLiteral("HH:mm")), m.program, m.version,
                                 riepilogoBackup(c)));

@@ -64,6 +64,8 @@ TEST_F(AccessibilitaTest, ButtonsAreNamedAfterWhatTheyDo)
           {"btnApp01", "Crea nuovo archivio"},
           {"imgApp02", "Apri archivio esistente"},
           {"btnApp02", "Apri archivio esistente"},
+          {"btnBackup", "Backup della collezione"},
+          {"btnRipristino", "Ripristina da backup"},
           {"imgEsci", "Esci dal programma"}}},
         {&app->frmCreaCatalogo(), {{"btnApplica", "Applica e chiudi"}, {"btnAnnulla", "Annulla"}}},
         {&app->frmApriCatalogo(),
