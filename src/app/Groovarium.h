@@ -16,7 +16,7 @@ class TfrmCreaCatalogo;
 // The application object: owns the six single-instance windows for the whole run,
 // created in this order (the login window first), and hands each what it needs.
 class TGroovarium {
-  public:
+public:
     explicit TGroovarium(Platform& platform);
     ~TGroovarium();
     TGroovarium(const TGroovarium&) = delete;
@@ -36,7 +36,7 @@ class TGroovarium {
     // Ends the program.
     static void terminate();
 
-  private:
+private:
     Platform& m_platform;
     std::unique_ptr<TfrmPassword> m_password;
     std::unique_ptr<TfrmApriCatalogo> m_apriCatalogo;
@@ -53,11 +53,11 @@ QString errorNoticeText(const QString& message);
 // QApplication that turns an exception no handler caught into the general error
 // notice (OK only); the program goes on.
 class TApplication : public QApplication {
-  public:
+public:
     TApplication(int& argc, char** argv);
     void setDialogs(Dialogs* dialogs) { m_dialogs = dialogs; }
     bool notify(QObject* receiver, QEvent* event) override;
 
-  private:
+private:
     Dialogs* m_dialogs = nullptr;
 };
