@@ -50,8 +50,14 @@ void TArchivio::open(const QString& path)
 {
     close();
     const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    int fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    bool readOnly = false;
+    if (fd < 0 && errno == ELOOP) {
+        // A link at the archive's name: its cards are read, but none is ever written
+        // through it, so a link planted in a shared folder cannot send a save elsewhere.
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        readOnly = true;
+    } else if (fd < 0 && errno == ENOENT) {
         fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0)
             syncFolderOf(native);
@@ -64,6 +70,7 @@ void TArchivio::open(const QString& path)
         fail("not a regular file");
     }
     m_fd = fd;
+    m_readOnly = readOnly;
     m_count = st.st_size / static_cast<off_t>(kSchedaSize);
     m_index = 0;
     m_bufFirst = 0;
@@ -121,6 +128,8 @@ void TArchivio::read(TScheda& scheda)
 void TArchivio::write(const TScheda& scheda)
 {
     requireOpen();
+    if (m_readOnly)
+        fail("linked archive");
     const off_t offset = static_cast<off_t>(m_index) * static_cast<off_t>(kSchedaSize);
     if (!fileio::writeFullyAt(m_fd, reinterpret_cast<const char*>(&scheda), kSchedaSize, offset))
         fail("write");

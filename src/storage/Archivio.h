@@ -29,6 +29,8 @@ public:
     TArchivio& operator=(const TArchivio&) = delete;
 
     // Opens the file for reading and writing; creates it empty when it does not exist.
+    // A symbolic link at the name is opened for reading only: every write through it
+    // fails.
     void open(const QString& path);
     // Whole cards in the file; a partial card at the end is not counted.
     int count() const;
@@ -52,6 +54,7 @@ private:
     [[noreturn]] void fail(const char* what) const;
 
     int m_fd = -1;
+    bool m_readOnly = false;
     std::int64_t m_count = 0;
     std::int64_t m_index = 0;
     // Cards [m_bufFirst, m_bufFirst + m_bufCount) are in m_buf.

@@ -1,5 +1,7 @@
 #include "storage/FileIo.h"
 
+#include "platform/SafeFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,11 +49,7 @@ bool writeFully(int fd, const char* src, std::size_t size)
 
 void syncFolder(const QByteArray& folder)
 {
-    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    safefile::syncFolder(folder);
 }
 
 } // namespace fileio
