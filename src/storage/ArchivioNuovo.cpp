@@ -93,7 +93,7 @@ void TArchivioNuovo::finish()
         fail("not open");
     flush();
     // The one sync of the whole archive.
-    if (::fdatasync(m_fd) != 0)
+    if (fileio::systemCalls().syncData(m_fd) != 0)
         fail("sync");
     m_finished = true;
 }

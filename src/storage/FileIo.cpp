@@ -2,6 +2,7 @@
 
 #include "platform/SafeFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,6 +46,35 @@ bool writeFullyAt(int fd, const char* src, std::size_t size, off_t offset)
 bool writeFully(int fd, const char* src, std::size_t size)
 {
     return everyByte(size, [&](std::size_t done, std::size_t left) { return ::write(fd, src + done, left); });
+}
+
+int SystemCalls::setLock(int fd, struct flock& lock)
+{
+    return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+int SystemCalls::syncData(int fd)
+{
+    return ::fdatasync(fd);
+}
+
+namespace {
+
+SystemCalls g_systemCalls;
+std::atomic<SystemCalls*> g_inUse{&g_systemCalls};
+
+} // namespace
+
+SystemCalls& systemCalls()
+{
+    return *g_inUse.load();
+}
+
+UseSystemCalls::UseSystemCalls(SystemCalls& calls) : m_previous(g_inUse.exchange(&calls)) {}
+
+UseSystemCalls::~UseSystemCalls()
+{
+    g_inUse.store(m_previous);
 }
 
 void syncFolder(const QByteArray& folder)
