@@ -2,10 +2,9 @@
 
 #include "output/ExportTable.h"
 #include "platform/Cp1252.h"
+#include "platform/SafeFile.h"
 #include "storage/FileIo.h"
 #include "storage/Scheda.h"
-
-#include <QSaveFile>
 
 #include <fcntl.h>
 
@@ -321,10 +320,9 @@ class WriterThread {
 
 bool write(const QString& path, const ExportTable& table)
 {
-    // QSaveFile writes an unnamed file in the same folder and gives it the name only on
-    // commit; a failed or abandoned write leaves the earlier file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // A failed or abandoned write leaves the earlier file as it was.
+    SafeFile file(path);
+    if (!file.isOpen())
         return false;
     constexpr std::size_t kChunk = 1 << 20;
     bool ok = true;
