@@ -1,7 +1,7 @@
 #include "backup/Collection.h"
 
-#include "backup/TempStandIn.h"
 #include "platform/ProgramFiles.h"
+#include "platform/SafeFile.h"
 #include "storage/Scheda.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "backup/Check.h"
 #include "backup/Digests.h"
 #include "backup/Manifest.h"
-#include "backup/TempStandIn.h"
 #include "backup/Zip.h"
+#include "platform/SafeFile.h"
 #include "storage/Archivio.h"
 
 #include <QDir>
@@ -74,29 +74,44 @@ struct Copied {
 std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& source, zip::Writer& zip, bool deflate,
                                std::vector<char>& buffer, Digests& digests, Work& work)
 {
-    const QByteArray native = QFile::encodeName(programFolder + source.path);
-    Descriptor in(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (in.get() < 0) {
-        if (errno == ENOENT || errno == ELOOP)
-            return std::nullopt;
-        throw Failure(Failure::Reason::SourceRead, source.path, "open");
-    }
-    if (::fstat(in.get(), &st) != 0)
-        throw Failure(Failure::Reason::SourceRead, source.path, "stat");
-    if (!S_ISREG(st.st_mode))
+    const QString path = programFolder + source.path;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat named {};
+    if (::lstat(native.constData(), &named) != 0 && errno == ENOENT)
         return std::nullopt;
-
-    // The archive's size is taken once the lock is held: a save waits until the copy is
-    // over, and the copy holds the cards from before it.
-    std::optional<SharedArchiveLock> lock;
+    // An archive is read under its read lock, its size taken once the lock is held: a save
+    // of another program waits until the copy is over, and the copy holds the cards from
+    // before it.
+    std::optional<TArchivioLettura> archive;
+    std::optional<Descriptor> other;
+    int fd = -1;
     if (source.kind == Kind::Archive) {
-        lock.emplace(in.get(), TArchivioLock::defaultWait());
-        if (!lock->held())
+        if (!S_ISREG(named.st_mode))
+            return std::nullopt;
+        if (::access(native.constData(), R_OK) != 0)
+            throw Failure(Failure::Reason::SourceRead, source.path, "not readable");
+        try {
+            archive.emplace(path);
+        } catch (const EArchivioAccess&) {
             throw Failure(Failure::Reason::ArchiveBusy, source.path, "archive locked");
-        if (::fstat(in.get(), &st) != 0)
-            throw Failure(Failure::Reason::SourceRead, source.path, "stat");
+        }
+        fd = archive->handle();
+    } else {
+        other.emplace(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+        fd = other->get();
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ELOOP)
+                return std::nullopt;
+            throw Failure(Failure::Reason::SourceRead, source.path, "open");
+        }
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw Failure(Failure::Reason::SourceRead, source.path, "stat");
+    // Only the plain file that was listed, never what a link put in its place since.
+    if (!S_ISREG(st.st_mode) || ::lstat(native.constData(), &named) != 0 || named.st_ino != st.st_ino ||
+        named.st_dev != st.st_dev)
+        return std::nullopt;
 
     FileRecord record;
     record.path = source.path;
@@ -112,7 +127,7 @@ std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& s
     qint64 done = 0;
     while (done < record.size) {
         const auto want = static_cast<std::size_t>(std::min<qint64>(kBlock, record.size - done));
-        const ssize_t n = ::pread(in.get(), buffer.data(), want, static_cast<off_t>(done));
+        const ssize_t n = ::pread(fd, buffer.data(), want, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         // A file cut short while it was copied cannot be copied whole.

@@ -1,9 +1,9 @@
 #include "backup/Restore.h"
 
 #include "backup/Digests.h"
-#include "backup/TempStandIn.h"
 #include "backup/Zip.h"
 #include "platform/ProgramFiles.h"
+#include "platform/SafeFile.h"
 #include "storage/Archivio.h"
 
 #include <QCryptographicHash>
