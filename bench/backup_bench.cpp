@@ -53,7 +53,7 @@ QByteArray cameraJpeg(QSize size, int hue, int quality)
         p.drawEllipse(centre, r, r);
     }
     p.end();
-    addGrain(img, 14, static_cast<std::uint32_t>(hue));
+    addGrain(img, 12, static_cast<std::uint32_t>(hue));
     return encodeJpeg(img, quality);
 }
 
@@ -96,7 +96,7 @@ struct Shape {
     int quality;
 };
 
-const Shape kShapes[] = {{"large", 440, 20, QSize(4000, 3000), 93}, {"many", 20000, 200, QSize(1000, 750), 88}};
+const Shape kShapes[] = {{"large", 440, 20, QSize(4000, 3000), 90}, {"many", 20000, 200, QSize(800, 600), 85}};
 
 struct Collection {
     explicit Collection(const Shape& shape)
@@ -110,7 +110,6 @@ struct Collection {
         QDir().mkpath(pictures);
         for (int i = 0; i < shape.distinct; ++i) {
             const QByteArray jpeg = cameraJpeg(shape.size, (i * 37) % 360, shape.quality);
-            photoBytes += jpeg.size();
             if (!writeBytes(pictures + QString::number(i), jpeg))
                 qFatal("cannot write a photo");
         }
@@ -186,6 +185,7 @@ void BM_Backup(benchmark::State& state)
         state.counters["zip_GB"] = double(made.zipBytes) / 1e9;
         state.counters["photos_GB"] = double(c.photoBytes) / 1e9;
         state.counters["photos"] = made.contents.photos;
+        state.counters["photo_MB"] = double(c.photoBytes) / 1e6 / made.contents.photos;
         state.counters["cards"] = double(made.contents.cards);
     }
 }
@@ -223,6 +223,7 @@ void BM_Restore(benchmark::State& state)
         state.counters["x_unzip"] = ours / unzip;
         state.counters["peak_MB"] = peakResidentMB();
         state.counters["moved"] = restored.replaced;
+        state.counters["x_unzip_restore_only"] = (ours - checking) / unzip;
         QDir(c.folder + restored.safetyFolder).removeRecursively();
     }
 }

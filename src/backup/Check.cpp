@@ -122,6 +122,7 @@ Checked checkBackup(int fd, Work& work)
         refuse(Refused::Reason::NotAFile, QString(), "not a regular file");
     Checked checked;
     checked.zipSize = st.st_size;
+    checked.zipModified = st.st_mtim;
 
     QString current;
     try {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <ctime>
 #include <map>
 #include <stdexcept>
 
@@ -52,6 +53,7 @@ inline bool ratioSuspicious(qint64 produced, qint64 compressed)
 struct Checked {
     Manifest manifest;
     qint64 zipSize = 0;
+    struct timespec zipModified {};
     // The documents each archive's cards name (bare names), by the archive's path.
     std::map<QString, QStringList> documentsNamed;
 

@@ -1,6 +1,5 @@
 #include "backup/Restore.h"
 
-#include "backup/Digests.h"
 #include "backup/Zip.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SafeFile.h"
@@ -13,10 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <deque>
 #include <fcntl.h>
-#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -28,7 +24,6 @@ namespace {
 
 // Room left beside the files restored: the folder's other writers need some too.
 constexpr qint64 kSpareBytes = qint64(16) << 20;
-constexpr std::size_t kStagedAtOnce = 16;
 
 QByteArray native(const QString& path)
 {
@@ -193,26 +188,21 @@ bool writeAll(int fd, const char* data, qsizetype size)
     return true;
 }
 
-// A file of the backup written under a temporary name beside its place, its digest still
-// being worked out.
-struct Staged {
-    const FileRecord* record;
-    std::unique_ptr<SafeFile> file;
-    std::future<QByteArray> sha256;
-};
-
-Staged stage(zip::Reader& reader, const FileRecord& f, const QString& programFolder, Journal& journal, Digests& digests,
-             Work& work)
+// Restores one file of the backup: written under a temporary name beside its place, its
+// size checked (libarchive checks its CRC-32 as it reads), then whatever stood at the name
+// goes into the safety folder and the new file takes the name. Its digest was checked
+// with the whole backup, from this same open file, unchanged since.
+void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& programFolder, Journal& journal, Work& work)
 {
     work.file(f.path);
     const Kind kind = *kindOf(f.path);
     if (kind == Kind::Photo || kind == Kind::Document)
         journal.ensureFolder(f.path.left(f.path.indexOf(u'/')), f.path);
-    auto out = std::make_unique<SafeFile>(programFolder + f.path);
-    if (!out->isOpen())
+    const QString target = programFolder + f.path;
+    SafeFile out(target);
+    if (!out.isOpen())
         folderFailed(errno, f.path, "create");
 
-    digests.begin();
     qint64 produced = 0;
     const char* data = nullptr;
     qsizetype size = 0;
@@ -220,8 +210,7 @@ Staged stage(zip::Reader& reader, const FileRecord& f, const QString& programFol
         produced += size;
         if (produced > f.size)
             throw Failure(Failure::Reason::Changed, f.path, "larger than checked");
-        digests.add(data, size);
-        if (!writeAll(out->handle(), data, size))
+        if (!writeAll(out.handle(), data, size))
             folderFailed(errno, f.path, "write");
         work.step(size);
     }
@@ -229,22 +218,12 @@ Staged stage(zip::Reader& reader, const FileRecord& f, const QString& programFol
         throw Failure(Failure::Reason::Changed, f.path, "smaller than checked");
     const qint64 seconds = f.mtimeMs >= 0 ? f.mtimeMs / 1000 : (f.mtimeMs - 999) / 1000;
     const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, (f.mtimeMs - seconds * 1000) * 1000000}};
-    ::futimens(out->handle(), times);
-    return Staged{&f, std::move(out), digests.end()};
-}
+    ::futimens(out.handle(), times);
 
-// Gives a staged file its name, once its digest is the one checked: whatever stood at the
-// name goes into the safety folder first.
-void place(Staged& staged, const QString& programFolder, Journal& journal)
-{
-    const FileRecord& f = *staged.record;
-    if (staged.sha256.get() != f.sha256)
-        throw Failure(Failure::Reason::Changed, f.path, "differs from what was checked");
     // A save of another program that is under way ends before the archive moves aside.
     std::optional<TArchivio> archive;
     std::optional<TArchivioLock> lock;
-    const QString target = programFolder + f.path;
-    if (kindOf(f.path) == Kind::Archive && isRegular(native(target))) {
+    if (kind == Kind::Archive && isRegular(native(target))) {
         try {
             archive.emplace();
             archive->open(target);
@@ -254,7 +233,7 @@ void place(Staged& staged, const QString& programFolder, Journal& journal)
         }
     }
     journal.moveAside(f.path);
-    if (!staged.file->commit())
+    if (!out.commit())
         folderFailed(errno, f.path, "rename");
     journal.placed();
 }
@@ -358,21 +337,18 @@ RestoreResult restore(int zipFd, const Checked& checked, const Selection& select
         qint64(vfs.f_bavail) * qint64(vfs.f_frsize) < total + kSpareBytes)
         throw Failure(Failure::Reason::NoSpace, QString(), "not enough room");
 
+    // The backup is read again as it was checked, or not at all.
+    struct stat st {};
+    if (::fstat(zipFd, &st) != 0 || st.st_size != checked.zipSize || st.st_mtim.tv_sec != checked.zipModified.tv_sec ||
+        st.st_mtim.tv_nsec != checked.zipModified.tv_nsec)
+        throw Failure(Failure::Reason::Changed, QString(), "the backup changed after its check");
+
     Journal journal(programFolder, safetyFolderName(programFolder, now));
     work.start(Phase::Restore, total);
     qsizetype restored = 0;
     QString current;
     try {
         zip::Reader reader(zipFd);
-        Digests digests;
-        // Files written but not yet named, while their digests are worked out on other
-        // threads; a few at a time, each an open file.
-        std::deque<Staged> staged;
-        const auto placeOldest = [&] {
-            place(staged.front(), programFolder, journal);
-            staged.pop_front();
-            ++restored;
-        };
         zip::Reader::Entry e;
         while (reader.next(e)) {
             const FileRecord* f = wanted.value(e.path);
@@ -381,14 +357,9 @@ RestoreResult restore(int zipFd, const Checked& checked, const Selection& select
                 continue;
             }
             current = f->path;
-            staged.push_back(stage(reader, *f, programFolder, journal, digests, work));
-            while (!staged.empty() &&
-                   (staged.size() > kStagedAtOnce ||
-                    staged.front().sha256.wait_for(std::chrono::seconds(0)) == std::future_status::ready))
-                placeOldest();
+            restoreFile(reader, *f, programFolder, journal, work);
+            ++restored;
         }
-        while (!staged.empty())
-            placeOldest();
     } catch (const zip::Error& e) {
         throw Failure(Failure::Reason::Changed, current, e.what());
     }

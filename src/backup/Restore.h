@@ -53,9 +53,10 @@ struct RestoreResult {
     QString safetyFolder; // its name in the program folder; empty when nothing was replaced
 };
 
-// Restores the selection from the checked backup behind `zipFd`. Each file is written
-// under a temporary name beside its place and checked against the manifest; then the
-// file at its name, if any, goes into the safety folder, and the new one takes the name.
+// Restores the selection from the checked backup behind `zipFd`, which must not have
+// changed since its check. Each file is written under a temporary name beside its place;
+// then the file at its name, if any, goes into the safety folder, and the new one takes
+// the name.
 // An archive is swapped under its lock, so a save in progress ends before it moves. On
 // any failure, and on Cancelled, everything moved is put back and everything restored
 // removed. Throws Failure or Cancelled.

@@ -170,6 +170,28 @@ TEST_F(RestoreTest, EachArchiveIsComparedWithTheFoldersOwn)
         EXPECT_EQ(s.comparison, Comparison::Same) << s.path.toStdString();
 }
 
+// What was checked is what is restored: a backup file changed in between is not read.
+TEST_F(RestoreTest, ABackupChangedAfterItsCheckIsNotRestored)
+{
+    changeTheFolder();
+    ReadOnly file(zipPath());
+    const Checked checked = checkBackup(file.fd(), work);
+    QFile zip(zipPath());
+    ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+    zip.seek(zip.size() / 2);
+    const QByteArray middle = zip.read(1);
+    zip.seek(zip.size() / 2);
+    zip.write(QByteArray(1, char(middle[0] ^ 0x10)));
+    zip.close();
+    try {
+        restore(file.fd(), checked, Selection{}, platform.programFolder, work, now);
+        FAIL() << "restored";
+    } catch (const Failure& f) {
+        EXPECT_EQ(f.reason, Failure::Reason::Changed);
+    }
+    EXPECT_EQ(folderSnapshot(platform.programFolder), changed);
+}
+
 TEST_F(RestoreTest, TwoRestoresInOneMinuteKeepTwoSafetyFolders)
 {
     restoreInto(platform.programFolder);
