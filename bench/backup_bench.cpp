@@ -113,7 +113,6 @@ struct Collection {
             if (!writeBytes(pictures + QString::number(i), jpeg))
                 qFatal("cannot write a photo");
         }
-        photoBytes = 0;
         for (int i = 0; i < shape.photos; ++i) {
             const QString original = pictures + QString::number(i % shape.distinct);
             const QString name = QStringLiteral("Foto_Vinili/Vinili_Foto_%1_%2.jpg")

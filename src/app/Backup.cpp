@@ -6,32 +6,15 @@
 #include "app/GuidaTopics.h"
 #include "backup/Settings.h"
 #include "platform/Dialogs.h"
-#include "platform/Pictures.h"
 #include "platform/Platform.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStorageInfo>
 
 namespace {
-
-const QString kTesto = QStringLiteral("color: #1E3F66;");
-
-QLabel* testo(const char* name, QRect place, QWidget* parent, bool bold = false)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(appFont("Verdana", 10, bold));
-    l->setStyleSheet(kTesto);
-    l->setWordWrap(true);
-    l->setGeometry(place);
-    return l;
-}
 
 // The share of the whole task done: the copy, then the check that reads it all again.
 double quotaFatta(const backup::Progress& p)
@@ -45,27 +28,18 @@ double quotaFatta(const backup::Progress& p)
 } // namespace
 
 TfrmBackup::TfrmBackup(QWidget* owner, Platform& platform, QDateTime now)
-    : TGradientDialog(owner, QSize(640, 560), QColor(0x46, 0x82, 0xB4), Qt::white), m_platform(platform),
+    : TFinestraLavoro(owner, platform, QSize(640, 560), QStringLiteral("Backup della collezione")),
       m_now(std::move(now))
 {
     setObjectName(QStringLiteral("frmBackup"));
-    setWindowTitle(QStringLiteral(" Backup della collezione"));
-    logoStrip(QStringLiteral("imgLogo"), QStringLiteral("app/logo"), QRect(20, 12, 600, 84), this);
-
-    lblTitolo = new QLabel(QStringLiteral("Backup della collezione"), this);
-    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    lblTitolo->setFont(appFont("Arial", 16, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #DC143C;"));
-    lblTitolo->setGeometry(22, 104, 596, 30);
-
-    QWidget* card = appCard(QStringLiteral("panBackup"), QRect(20, 140, 600, 348), this);
+    QWidget* c = card();
     m_contenuto = backup::contentsOf(backup::collectionFiles(platform.programFolder));
-    lblContenuto = testo("lblContenuto", QRect(16, 12, 568, 44), card);
+    lblContenuto = testo("lblContenuto", QRect(16, 12, 568, 44), c);
     lblContenuto->setText(testoContenutoBackup(m_contenuto));
 
-    auto* lblDestinazione = testo("lblDestinazione", QRect(16, 64, 568, 20), card, true);
+    auto* lblDestinazione = testo("lblDestinazione", QRect(16, 64, 568, 20), c, true);
     lblDestinazione->setText(QStringLiteral("File di backup:"));
-    txtDestinazione = new QLineEdit(card);
+    txtDestinazione = new QLineEdit(c);
     txtDestinazione->setObjectName(QStringLiteral("txtDestinazione"));
     txtDestinazione->setFont(appFont("Verdana", 10));
     txtDestinazione->setGeometry(16, 88, 446, 30);
@@ -75,67 +49,42 @@ TfrmBackup::TfrmBackup(QWidget* owner, Platform& platform, QDateTime now)
     const QString cartella = backup::readBackupSettings(platform.programFolder).folder;
     const QString dove = !cartella.isEmpty() && QFileInfo(cartella).isDir() ? cartella : QDir::homePath();
     txtDestinazione->setText(QDir(dove).filePath(backup::defaultBackupFileName(m_now)));
-    cmdSfoglia = appButton(QStringLiteral("cmdSfoglia"), QStringLiteral("Sfoglia..."), card);
+    cmdSfoglia = appButton(QStringLiteral("cmdSfoglia"), QStringLiteral("Sfoglia..."), c);
     cmdSfoglia->setGeometry(472, 86, 112, 34);
     cmdSfoglia->setAccessibleName(QStringLiteral("Scegli dove salvare il backup"));
 
-    auto* lblNota = testo("lblNota", QRect(16, 124, 568, 36), card);
+    auto* lblNota = testo("lblNota", QRect(16, 124, 568, 36), c);
     lblNota->setFont(appFont("Verdana", 8));
     lblNota->setText(QStringLiteral("Il backup viene riletto dal disco e confrontato con l'originale prima di prendere "
                                     "il suo nome: un file di backup con questo nome è sempre completo e verificato."));
-
-    lblFase = testo("lblFase", QRect(16, 170, 568, 20), card, true);
-    prgBackup = new QProgressBar(card);
-    prgBackup->setObjectName(QStringLiteral("prgBackup"));
-    prgBackup->setGeometry(16, 194, 568, 22);
-    prgBackup->setRange(0, 1000);
-    prgBackup->setTextVisible(false);
-    prgBackup->setAccessibleName(QStringLiteral("Avanzamento del backup"));
-    lblFile = testo("lblFile", QRect(16, 222, 568, 18), card);
-    lblFile->setWordWrap(false);
-    lblFile->setFont(appFont("Verdana", 9));
-    lblQuantita = testo("lblQuantita", QRect(16, 244, 568, 18), card);
-    lblQuantita->setFont(appFont("Verdana", 9));
-    lblEsito = testo("lblEsito", QRect(16, 170, 568, 62), card, true);
+    creaAvanzamento(170);
+    lblEsito = testo("lblEsito", QRect(16, 170, 568, 62), c, true);
     lblEsito->setStyleSheet(QStringLiteral("color: #1B7F2A;"));
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFase, prgBackup, lblFile, lblQuantita, lblEsito})
-        w->hide();
+    lblEsito->hide();
 
-    cmdGuida = appButton(QStringLiteral("cmdGuida"), QStringLiteral("Guida"), this);
-    cmdGuida->setIcon(QIcon(picture(QStringLiteral("icons/guida"), QSize(22, 22))));
-    cmdGuida->setGeometry(20, 506, 110, 36);
-    cmdGuida->setAccessibleName(QStringLiteral("Guida al backup"));
     cmdAvvia = appButton(QStringLiteral("cmdAvvia"), QStringLiteral("Avvia backup"), this);
     cmdAvvia->setGeometry(360, 506, 140, 36);
     cmdAvvia->setDefault(true);
-    cmdAnnulla = appButton(QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), this);
-    cmdAnnulla->setGeometry(510, 506, 110, 36);
     setTabOrder(txtDestinazione, cmdSfoglia);
     setTabOrder(cmdSfoglia, cmdAvvia);
     setTabOrder(cmdAvvia, cmdAnnulla);
     setTabOrder(cmdAnnulla, cmdGuida);
 
-    m_lavoro = new TLavoroBackup(this);
-    m_lavoro->onProgress = [this](const backup::Progress& p) { mostraAvanzamento(p); };
-    m_lavoro->onFinished = [this](std::exception_ptr error) { fine(error); };
-
+    lavoro()->onProgress = [this](const backup::Progress& p) {
+        aggiornaAvanzamento(p.phase == backup::Phase::Copy
+                                ? QStringLiteral("Copia dei file nel backup...")
+                                : QStringLiteral("Verifica del backup: ogni file viene riletto dal disco..."),
+                            quotaFatta(p), p);
+    };
+    lavoro()->onFinished = [this](std::exception_ptr error) { fine(error); };
     connect(cmdSfoglia, &QPushButton::clicked, this, &TfrmBackup::cmdSfogliaClick);
     connect(cmdAvvia, &QPushButton::clicked, this, &TfrmBackup::cmdAvviaClick);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmBackup::cmdAnnullaClick);
-    connect(cmdGuida, &QPushButton::clicked, this, &TfrmBackup::cmdGuidaClick);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, &TfrmBackup::cmdGuidaClick);
     cmdAvvia->setFocus();
 }
 
 TfrmBackup::~TfrmBackup()
 {
-    // The task writes into this window's members: it ends before they go.
-    delete m_lavoro;
-}
-
-bool TfrmBackup::inCorso() const
-{
-    return m_lavoro->running();
+    fermaLavoro();
 }
 
 QString TfrmBackup::destinazione() const
@@ -165,19 +114,16 @@ void TfrmBackup::cmdAvviaClick()
         return;
     Dialogs& dialogs = m_platform.dialogs;
     const QString path = destinazione();
-    if (path.isEmpty()) {
-        dialogs.warning(this, kMsgBackupDestinazioneMancante);
-        txtDestinazione->setFocus();
-        return;
-    }
     const QString cartella = QFileInfo(path).absolutePath();
-    if (!QFileInfo(cartella).isDir()) {
-        dialogs.warning(this, kMsgBackupCartellaMancante);
-        txtDestinazione->setFocus();
-        return;
-    }
-    if (backup::isInsideFolder(path, m_platform.programFolder)) {
-        dialogs.warning(this, kMsgBackupNellaCartella);
+    QString rifiuto;
+    if (path.isEmpty())
+        rifiuto = kMsgBackupDestinazioneMancante;
+    else if (!QFileInfo(cartella).isDir())
+        rifiuto = kMsgBackupCartellaMancante;
+    else if (backup::isInsideFolder(path, m_platform.programFolder))
+        rifiuto = kMsgBackupNellaCartella;
+    if (!rifiuto.isEmpty()) {
+        dialogs.warning(this, rifiuto);
         txtDestinazione->setFocus();
         return;
     }
@@ -193,8 +139,7 @@ void TfrmBackup::cmdAvviaClick()
     setInCorso(true);
     const QString folder = m_platform.programFolder;
     const QDateTime when = m_now.toUTC();
-    // Set on the task's thread, read here only once it has ended.
-    m_lavoro->start(
+    lavoro()->start(
         [this, folder, path, when](backup::Work& work) { m_risultato = backup::makeBackup(folder, path, work, when); });
 }
 
@@ -203,33 +148,9 @@ void TfrmBackup::setInCorso(bool attivo)
     txtDestinazione->setReadOnly(attivo);
     cmdSfoglia->setEnabled(!attivo);
     cmdAvvia->setEnabled(!attivo);
-    cmdAnnulla->setAccessibleName(attivo ? QStringLiteral("Annulla il backup") : QString());
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFase, prgBackup, lblFile, lblQuantita})
-        w->setVisible(attivo);
-    if (attivo) {
+    if (attivo)
         lblEsito->hide();
-        prgBackup->setValue(0);
-        lblFase->setText(QStringLiteral("Copia dei file nel backup..."));
-        lblFile->clear();
-        lblQuantita->clear();
-        m_orologio.start();
-        cmdAnnulla->setFocus();
-    }
-}
-
-void TfrmBackup::mostraAvanzamento(const backup::Progress& p)
-{
-    const bool copia = p.phase == backup::Phase::Copy;
-    lblFase->setText(copia ? QStringLiteral("Copia dei file nel backup...")
-                           : QStringLiteral("Verifica del backup: ogni file viene riletto dal disco..."));
-    const double quota = quotaFatta(p);
-    prgBackup->setValue(int(quota * 1000));
-    lblFile->setText(lblFile->fontMetrics().elidedText(p.file, Qt::ElideMiddle, lblFile->width()));
-    QString quantita = QStringLiteral("%1 di %2").arg(dimensione(std::min(p.done, p.total)), dimensione(p.total));
-    const qint64 trascorsi = m_orologio.elapsed();
-    if (trascorsi > 3000 && quota > 0.01)
-        quantita += QStringLiteral("   ·   ") + testoRimanente(qint64(trascorsi * (1 - quota) / quota / 1000));
-    lblQuantita->setText(quantita);
+    mostraAvanzamento(attivo);
 }
 
 void TfrmBackup::fine(std::exception_ptr error)
@@ -251,11 +172,10 @@ void TfrmBackup::fine(std::exception_ptr error)
         return;
     lblEsito->setText(testoBackupVerificato(m_risultato->contents) + QStringLiteral("\n") +
                       QDir::toNativeSeparators(m_risultato->path));
-    lblEsito->show();
     lblEsito->setAccessibleName(lblEsito->text());
+    lblEsito->show();
     cmdAvvia->hide();
     cmdAnnulla->setText(QStringLiteral("Chiudi"));
-    cmdAnnulla->setAccessibleName(QStringLiteral("Chiudi"));
     cmdAnnulla->setFocus();
     try {
         backup::BackupSettings settings;
@@ -270,39 +190,15 @@ void TfrmBackup::fine(std::exception_ptr error)
 
 void TfrmBackup::cmdAnnullaClick()
 {
-    if (inCorso()) {
-        m_lavoro->cancel();
-        return;
-    }
-    if (m_risultato)
+    if (!inCorso() && m_risultato)
         accept();
     else
-        TGradientDialog::reject();
+        TFinestraLavoro::cmdAnnullaClick();
 }
 
 void TfrmBackup::cmdGuidaClick()
 {
     mostraGuida(*this, m_platform, guidaBackup());
-}
-
-// While the backup runs, closing the window stops it first.
-void TfrmBackup::reject()
-{
-    if (inCorso()) {
-        m_lavoro->cancel();
-        return;
-    }
-    TGradientDialog::reject();
-}
-
-void TfrmBackup::closeEvent(QCloseEvent* event)
-{
-    if (inCorso()) {
-        m_lavoro->cancel();
-        event->ignore();
-        return;
-    }
-    TGradientDialog::closeEvent(event);
 }
 
 bool faiBackup(QWidget& owner, Platform& platform)

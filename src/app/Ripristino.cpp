@@ -7,17 +7,13 @@
 #include "backup/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Italiano.h"
-#include "platform/Pictures.h"
 #include "platform/Platform.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QTreeWidget>
 
 #include <fcntl.h>
@@ -25,25 +21,12 @@
 
 namespace {
 
-const QString kTesto = QStringLiteral("color: #1E3F66;");
-
-QLabel* testo(const char* name, QRect place, QWidget* parent, bool bold = false)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFont(appFont("Verdana", 10, bold));
-    l->setStyleSheet(kTesto);
-    l->setWordWrap(true);
-    l->setGeometry(place);
-    return l;
-}
-
 QRadioButton* opzione(const char* name, const QString& text, QRect place, QWidget* parent)
 {
     auto* o = new QRadioButton(text, parent);
     o->setObjectName(QString::fromLatin1(name));
     o->setFont(appFont("Verdana", 10));
-    o->setStyleSheet(kTesto);
+    o->setStyleSheet(QStringLiteral("color: #1E3F66;"));
     o->setCursor(Qt::PointingHandCursor);
     o->setGeometry(place);
     return o;
@@ -66,51 +49,36 @@ QString altroContenuto(const backup::Contents& c)
 } // namespace
 
 TfrmRipristino::TfrmRipristino(QWidget* owner, Platform& platform, int zipFd, const QString& zipPath, QDateTime now)
-    : TGradientDialog(owner, QSize(760, 640), QColor(0x46, 0x82, 0xB4), Qt::white), m_platform(platform),
-      m_zipFd(zipFd), m_zipPath(zipPath), m_now(std::move(now))
+    : TFinestraLavoro(owner, platform, QSize(760, 640), QStringLiteral("Ripristino da backup")), m_zipFd(zipFd),
+      m_zipPath(zipPath), m_now(std::move(now))
 {
     setObjectName(QStringLiteral("frmRipristino"));
-    setWindowTitle(QStringLiteral(" Ripristino da backup"));
-    logoStrip(QStringLiteral("imgLogo"), QStringLiteral("app/logo"), QRect(20, 12, 720, 84), this);
-    lblTitolo = new QLabel(QStringLiteral("Ripristino da backup"), this);
-    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    lblTitolo->setFont(appFont("Arial", 16, true));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #DC143C;"));
-    lblTitolo->setGeometry(22, 104, 716, 30);
+    lblBackup = testo("lblBackup", QRect(16, 10, 688, 62), card());
+    creaAnteprima(card());
+    creaAvanzamento(298);
 
-    QWidget* card = appCard(QStringLiteral("panRipristino"), QRect(20, 140, 720, 432), this);
-    lblBackup = testo("lblBackup", QRect(16, 10, 688, 62), card);
-    creaAnteprima(card);
-    creaAvanzamento(card);
-
-    cmdGuida = appButton(QStringLiteral("cmdGuida"), QStringLiteral("Guida"), this);
-    cmdGuida->setIcon(QIcon(picture(QStringLiteral("icons/guida"), QSize(22, 22))));
-    cmdGuida->setGeometry(20, 588, 110, 36);
-    cmdGuida->setAccessibleName(QStringLiteral("Guida al ripristino"));
     cmdRipristina = appButton(QStringLiteral("cmdRipristina"), QStringLiteral("Ripristina"), this);
-    cmdRipristina->setGeometry(480, 588, 140, 36);
+    cmdRipristina->setGeometry(480, 586, 140, 36);
     cmdRipristina->setDefault(true);
-    cmdAnnulla = appButton(QStringLiteral("cmdAnnulla"), QStringLiteral("Annulla"), this);
-    cmdAnnulla->setGeometry(630, 588, 110, 36);
     setTabOrder(lstArchivi, optTutto);
     setTabOrder(optTutto, optScelti);
     setTabOrder(optScelti, cmdRipristina);
     setTabOrder(cmdRipristina, cmdAnnulla);
     setTabOrder(cmdAnnulla, cmdGuida);
-
     connect(cmdRipristina, &QPushButton::clicked, this, &TfrmRipristino::cmdRipristinaClick);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &TfrmRipristino::cmdAnnullaClick);
-    connect(cmdGuida, &QPushButton::clicked, this, &TfrmRipristino::cmdGuidaClick);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            &TfrmRipristino::cmdGuidaClick);
 
-    m_lavoro = new TLavoroBackup(this);
-    m_lavoro->onProgress = [this](const backup::Progress& p) { mostraAvanzamento(p); };
+    lavoro()->onProgress = [this](const backup::Progress& p) {
+        const double quota = p.total > 0 ? std::clamp(double(p.done) / double(p.total), 0.0, 1.0) : 0.0;
+        aggiornaAvanzamento(p.phase == backup::Phase::Verify
+                                ? QStringLiteral("Verifica del backup...")
+                                : QStringLiteral("Ripristino dei file nella cartella del programma..."),
+                            quota, p);
+    };
     setStato(Stato::Verifica);
     // Checked before anything else: nothing is shown of a backup that is not sound.
-    m_lavoro->onFinished = [this](std::exception_ptr error) { fineVerifica(error); };
+    lavoro()->onFinished = [this](std::exception_ptr error) { fineVerifica(error); };
     const QString folder = m_platform.programFolder;
-    m_lavoro->start([this, folder](backup::Work& work) {
+    lavoro()->start([this, folder](backup::Work& work) {
         m_checked = backup::checkBackup(m_zipFd, work);
         m_archivi = backup::compareArchives(*m_checked, folder);
     });
@@ -118,8 +86,7 @@ TfrmRipristino::TfrmRipristino(QWidget* owner, Platform& platform, int zipFd, co
 
 TfrmRipristino::~TfrmRipristino()
 {
-    // The task writes into this window's members: it ends before they go.
-    delete m_lavoro;
+    fermaLavoro();
 }
 
 void TfrmRipristino::creaAnteprima(QWidget* card)
@@ -154,22 +121,6 @@ void TfrmRipristino::creaAnteprima(QWidget* card)
     lblSicurezza = testo("lblSicurezza", QRect(16, 356, 688, 62), card);
 }
 
-void TfrmRipristino::creaAvanzamento(QWidget* card)
-{
-    lblFase = testo("lblFase", QRect(16, 298, 688, 20), card, true);
-    prgRipristino = new QProgressBar(card);
-    prgRipristino->setObjectName(QStringLiteral("prgRipristino"));
-    prgRipristino->setGeometry(16, 322, 688, 22);
-    prgRipristino->setRange(0, 1000);
-    prgRipristino->setTextVisible(false);
-    prgRipristino->setAccessibleName(QStringLiteral("Avanzamento"));
-    lblFile = testo("lblFile", QRect(16, 350, 688, 18), card);
-    lblFile->setWordWrap(false);
-    lblFile->setFont(appFont("Verdana", 9));
-    lblQuantita = testo("lblQuantita", QRect(16, 372, 688, 18), card);
-    lblQuantita->setFont(appFont("Verdana", 9));
-}
-
 void TfrmRipristino::setStato(Stato stato)
 {
     m_stato = stato;
@@ -177,8 +128,7 @@ void TfrmRipristino::setStato(Stato stato)
     const bool lavoro = stato == Stato::Verifica || stato == Stato::Ripristino;
     for (QWidget* w : std::initializer_list<QWidget*>{optTutto, optScelti, lblSicurezza})
         w->setVisible(anteprima);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFase, prgRipristino, lblFile, lblQuantita})
-        w->setVisible(lavoro);
+    mostraAvanzamento(lavoro);
     const bool elenco = stato != Stato::Verifica;
     lstArchivi->setVisible(elenco);
     lblAltro->setVisible(elenco);
@@ -186,35 +136,14 @@ void TfrmRipristino::setStato(Stato stato)
         l->setVisible(elenco);
     lstArchivi->setEnabled(anteprima && optScelti->isChecked());
     cmdRipristina->setEnabled(anteprima);
-    cmdAnnulla->setAccessibleName(lavoro ? QStringLiteral("Interrompi") : QStringLiteral("Annulla"));
-    if (lavoro) {
-        prgRipristino->setValue(0);
-        lblFile->clear();
-        lblQuantita->clear();
-        m_orologio.start();
-    }
     if (stato == Stato::Verifica) {
         lblBackup->setText(QStringLiteral("Verifica del backup in corso: ogni file viene letto e confrontato con la "
                                           "sua impronta prima di mostrare il contenuto.\n") +
                            QDir::toNativeSeparators(m_zipPath));
         lblFase->setText(QStringLiteral("Verifica del backup..."));
-        cmdAnnulla->setFocus();
     } else if (stato == Stato::Ripristino) {
         lblFase->setText(QStringLiteral("Ripristino dei file nella cartella del programma..."));
-        cmdAnnulla->setFocus();
     }
-}
-
-void TfrmRipristino::mostraAvanzamento(const backup::Progress& p)
-{
-    const double quota = p.total > 0 ? std::clamp(double(p.done) / double(p.total), 0.0, 1.0) : 0.0;
-    prgRipristino->setValue(int(quota * 1000));
-    lblFile->setText(lblFile->fontMetrics().elidedText(p.file, Qt::ElideMiddle, lblFile->width()));
-    QString quantita = QStringLiteral("%1 di %2").arg(dimensione(std::min(p.done, p.total)), dimensione(p.total));
-    const qint64 trascorsi = m_orologio.elapsed();
-    if (trascorsi > 3000 && quota > 0.01)
-        quantita += QStringLiteral("   ·   ") + testoRimanente(qint64(trascorsi * (1 - quota) / quota / 1000));
-    lblQuantita->setText(quantita);
 }
 
 void TfrmRipristino::fineVerifica(std::exception_ptr error)
@@ -294,7 +223,7 @@ void TfrmRipristino::cmdRipristinaClick()
     }
     setStato(Stato::Ripristino);
     const backup::BackupSettings prima = backup::readBackupSettings(m_platform.programFolder);
-    m_lavoro->onFinished = [this, prima](std::exception_ptr error) {
+    lavoro()->onFinished = [this, prima](std::exception_ptr error) {
         // What the program knows of its backups is newer than what a restored settings file says.
         if (!error && prima.lastVerified.isValid()) {
             const backup::BackupSettings dopo = backup::readBackupSettings(m_platform.programFolder);
@@ -310,7 +239,7 @@ void TfrmRipristino::cmdRipristinaClick()
     };
     const QString folder = m_platform.programFolder;
     const QDateTime when = m_now.toUTC();
-    m_lavoro->start([this, selection, folder, when](backup::Work& work) {
+    lavoro()->start([this, selection, folder, when](backup::Work& work) {
         m_esito = backup::restore(m_zipFd, *m_checked, selection, folder, work, when);
     });
 }
@@ -337,37 +266,9 @@ void TfrmRipristino::fineRipristino(std::exception_ptr error)
     accept();
 }
 
-void TfrmRipristino::cmdAnnullaClick()
-{
-    if (m_lavoro->running()) {
-        m_lavoro->cancel();
-        return;
-    }
-    TGradientDialog::reject();
-}
-
 void TfrmRipristino::cmdGuidaClick()
 {
     mostraGuida(*this, m_platform, guidaRipristino());
-}
-
-void TfrmRipristino::reject()
-{
-    if (m_lavoro->running()) {
-        m_lavoro->cancel();
-        return;
-    }
-    TGradientDialog::reject();
-}
-
-void TfrmRipristino::closeEvent(QCloseEvent* event)
-{
-    if (m_lavoro->running()) {
-        m_lavoro->cancel();
-        event->ignore();
-        return;
-    }
-    TGradientDialog::closeEvent(event);
 }
 
 bool ripristinaDaBackup(QWidget& owner, Platform& platform)

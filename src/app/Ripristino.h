@@ -1,77 +1,55 @@
 #pragma once
 
-#include "app/AppLook.h"
+#include "app/FinestraLavoro.h"
 #include "backup/Restore.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 
 #include <optional>
 #include <vector>
 
-class QProgressBar;
-class QPushButton;
 class QRadioButton;
 class QTreeWidget;
-class TLavoroBackup;
-struct Platform;
 
 // "Ripristina da backup": checks a backup against its manifest before anything is written,
 // shows what it holds (each archive with its cards and how it stands against the folder's),
 // and restores all of it or the chosen archives, moving whatever it replaces into the
 // safety folder first. A per-use window owned by the start screen; it reads the backup
 // through a descriptor its opener keeps open.
-class TfrmRipristino : public TGradientDialog {
+class TfrmRipristino : public TFinestraLavoro {
     Q_OBJECT
   public:
     TfrmRipristino(QWidget* owner, Platform& platform, int zipFd, const QString& zipPath,
                    QDateTime now = QDateTime::currentDateTime());
     ~TfrmRipristino() override;
 
-    QLabel* lblTitolo = nullptr;
     QLabel* lblBackup = nullptr;
     QTreeWidget* lstArchivi = nullptr;
     QLabel* lblAltro = nullptr;
     QRadioButton* optTutto = nullptr;
     QRadioButton* optScelti = nullptr;
     QLabel* lblSicurezza = nullptr;
-    QLabel* lblFase = nullptr;
-    QProgressBar* prgRipristino = nullptr;
-    QLabel* lblFile = nullptr;
-    QLabel* lblQuantita = nullptr;
-    QPushButton* cmdGuida = nullptr;
     QPushButton* cmdRipristina = nullptr;
-    QPushButton* cmdAnnulla = nullptr;
 
     enum class Stato { Verifica, Anteprima, Ripristino, Finito };
     Stato stato() const { return m_stato; }
 
     void cmdRipristinaClick();
-    void cmdAnnullaClick();
-    void cmdGuidaClick();
+    void cmdGuidaClick() override;
     void optClick();
-
-  protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     void creaAnteprima(QWidget* card);
-    void creaAvanzamento(QWidget* card);
     void setStato(Stato stato);
-    void mostraAvanzamento(const backup::Progress& p);
     void fineVerifica(std::exception_ptr error);
     void fineRipristino(std::exception_ptr error);
     void riempiAnteprima();
     backup::Selection scelta() const;
 
-    Platform& m_platform;
     int m_zipFd;
     QString m_zipPath;
     QDateTime m_now;
     Stato m_stato = Stato::Verifica;
-    TLavoroBackup* m_lavoro = nullptr;
-    QElapsedTimer m_orologio;
     // Set on the task's thread, read once it has ended.
     std::optional<backup::Checked> m_checked;
     std::vector<backup::ArchiveState> m_archivi;

@@ -42,15 +42,6 @@ bool isRegular(const QByteArray& path)
     return ::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void syncFolder(const QByteArray& folder)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 [[noreturn]] void folderFailed(int error, const QString& file, const char* what)
 {
     throw Failure(error == ENOSPC || error == EDQUOT ? Failure::Reason::NoSpace : Failure::Reason::FolderWrite, file,
@@ -127,7 +118,7 @@ class Journal {
     {
         m_finished = true;
         for (const QByteArray& folder : m_touchedFolders)
-            syncFolder(folder);
+            safefile::syncFolder(folder);
     }
 
   private:
@@ -162,7 +153,7 @@ class Journal {
         }
         for (auto it = m_createdFolders.rbegin(); it != m_createdFolders.rend(); ++it)
             ::rmdir(it->constData());
-        syncFolder(native(m_folder));
+        safefile::syncFolder(native(m_folder));
     }
 
     QString m_folder;
@@ -173,20 +164,6 @@ class Journal {
     int m_replaced = 0;
     bool m_finished = false;
 };
-
-bool writeAll(int fd, const char* data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<std::size_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 // Restores one file of the backup: written under a temporary name beside its place, its
 // size checked (libarchive checks its CRC-32 as it reads), then whatever stood at the name
@@ -210,7 +187,7 @@ void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& progra
         produced += size;
         if (produced > f.size)
             throw Failure(Failure::Reason::Changed, f.path, "larger than checked");
-        if (!writeAll(out.handle(), data, size))
+        if (!out.write(data, size))
             folderFailed(errno, f.path, "write");
         work.step(size);
     }

@@ -157,7 +157,7 @@ TEST_F(BackupFinestreTest, ABackupStoppedHalfWayLeavesNothingAndSaysSo)
         [&](TfrmBackup& w) {
             start(w, stickPath(QStringLiteral("backup.zip")));
             EXPECT_TRUE(w.inCorso());
-            EXPECT_TRUE(w.prgBackup->isVisibleTo(&w));
+            EXPECT_TRUE(w.prgAvanzamento->isVisibleTo(&w));
             QTest::mouseClick(w.cmdAnnulla, Qt::LeftButton);
             ASSERT_TRUE(waitDone(w));
             EXPECT_TRUE(w.cmdAvvia->isEnabled()) << "ready for another try";
