@@ -4,7 +4,9 @@
 #include <archive_entry.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zip {
 
@@ -96,14 +98,79 @@ qint64 Writer::bytesOut() const
     return archive_filter_bytes(m_archive, -1);
 }
 
-Reader::Reader(int fd)
+// The file as libarchive reads it: blocks of 1 MiB, but a seek that lands inside the block
+// already read is served from it. libarchive seeks to every entry's header; a block read
+// anew each time would read a 1 MiB block for every small photo.
+struct Reader::Source {
+    int fd;
+    std::vector<char> block = std::vector<char>(kReadBlock);
+    off_t blockStart = 0;
+    std::size_t blockSize = 0;
+    off_t position = 0;
+
+    static la_ssize_t read(struct archive* a, void* self, const void** data)
+    {
+        auto* s = static_cast<Source*>(self);
+        if (s->position < s->blockStart || s->position >= s->blockStart + off_t(s->blockSize)) {
+            ssize_t n;
+            do
+                n = ::pread(s->fd, s->block.data(), s->block.size(), s->position);
+            while (n < 0 && errno == EINTR);
+            if (n < 0) {
+                archive_set_error(a, errno, "read");
+                return -1;
+            }
+            s->blockStart = s->position;
+            s->blockSize = std::size_t(n);
+            if (n == 0)
+                return 0;
+        }
+        const std::size_t offset = std::size_t(s->position - s->blockStart);
+        *data = s->block.data() + offset;
+        const std::size_t size = s->blockSize - offset;
+        s->position += off_t(size);
+        return la_ssize_t(size);
+    }
+
+    static la_int64_t seek(struct archive* a, void* self, la_int64_t offset, int whence)
+    {
+        auto* s = static_cast<Source*>(self);
+        off_t base = 0;
+        if (whence == SEEK_CUR) {
+            base = s->position;
+        } else if (whence == SEEK_END) {
+            struct stat st {};
+            if (::fstat(s->fd, &st) != 0) {
+                archive_set_error(a, errno, "stat");
+                return ARCHIVE_FATAL;
+            }
+            base = st.st_size;
+        }
+        if (base + offset < 0)
+            return ARCHIVE_FATAL;
+        s->position = base + off_t(offset);
+        return s->position;
+    }
+
+    static la_int64_t skip(struct archive*, void* self, la_int64_t request)
+    {
+        static_cast<Source*>(self)->position += off_t(request);
+        return request;
+    }
+};
+
+Reader::Reader(int fd) : m_source(std::make_unique<Source>(Source{fd}))
 {
     m_archive = archive_read_new();
     if (!m_archive)
         throw Error("zip: out of memory", ENOMEM);
     // The central directory is what every ZIP tool goes by; entries are found through it.
-    if (::lseek(fd, 0, SEEK_SET) != 0 || archive_read_support_format_zip_seekable(m_archive) != ARCHIVE_OK ||
-        archive_read_open_fd(m_archive, fd, kReadBlock) != ARCHIVE_OK)
+    if (archive_read_support_format_zip_seekable(m_archive) != ARCHIVE_OK ||
+        archive_read_set_read_callback(m_archive, &Source::read) != ARCHIVE_OK ||
+        archive_read_set_seek_callback(m_archive, &Source::seek) != ARCHIVE_OK ||
+        archive_read_set_skip_callback(m_archive, &Source::skip) != ARCHIVE_OK ||
+        archive_read_set_callback_data(m_archive, m_source.get()) != ARCHIVE_OK ||
+        archive_read_open1(m_archive) != ARCHIVE_OK)
         fail("open");
 }
 

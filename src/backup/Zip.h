@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 
 struct archive;
@@ -80,6 +81,8 @@ class Reader {
   private:
     [[noreturn]] void fail(const char* what) const;
 
+    struct Source;
+    std::unique_ptr<Source> m_source;
     struct archive* m_archive = nullptr;
     qint64 m_offset = 0; // of the next data block of the current entry
 };
