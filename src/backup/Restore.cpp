@@ -12,10 +12,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace backup {
@@ -82,6 +88,7 @@ class Journal {
     // Creates the folder `relative` of the program folder when it is missing.
     void ensureFolder(const QString& relative, const QString& file)
     {
+        std::lock_guard lock(m_mutex);
         const QByteArray path = native(m_folder + relative);
         if (::mkdir(path.constData(), 0755) == 0)
             m_createdFolders.push_back(path);
@@ -89,13 +96,16 @@ class Journal {
             folderFailed(errno, file, "mkdir");
     }
 
-    // Moves whatever stands at `relative` into the safety folder, keeping its place below it.
-    void moveAside(const QString& relative)
+    // Moves whatever stands at `relative` into the safety folder, keeping its place below
+    // it. Returns the step, for placed().
+    std::size_t moveAside(const QString& relative)
     {
+        std::lock_guard lock(m_mutex);
         const QByteArray target = native(m_folder + relative);
+        const std::size_t step = m_steps.size();
         m_steps.push_back({target, {}, false});
         if (!nameTaken(target))
-            return;
+            return step;
         const qsizetype slash = relative.lastIndexOf(u'/');
         ensureSafetyFolder(QString());
         if (slash > 0)
@@ -105,10 +115,15 @@ class Journal {
             folderFailed(errno, relative, "move aside");
         m_steps.back().aside = aside;
         ++m_replaced;
+        return step;
     }
 
-    // The restored file now has the name last moved aside.
-    void placed() { m_steps.back().placed = true; }
+    // The restored file of `step` now has its name.
+    void placed(std::size_t step)
+    {
+        std::lock_guard lock(m_mutex);
+        m_steps[step].placed = true;
+    }
 
     int replaced() const { return m_replaced; }
     QString safetyFolder() const { return m_replaced > 0 ? m_safetyName : QString(); }
@@ -156,6 +171,7 @@ class Journal {
         safefile::syncFolder(native(m_folder));
     }
 
+    std::mutex m_mutex; // files are named on several threads
     QString m_folder;
     QString m_safetyName;
     std::vector<Step> m_steps;
@@ -165,19 +181,23 @@ class Journal {
     bool m_finished = false;
 };
 
-// Restores one file of the backup: written under a temporary name beside its place, its
-// size checked (libarchive checks its CRC-32 as it reads), then whatever stood at the name
-// goes into the safety folder and the new file takes the name. Its digest was checked
-// with the whole backup, from this same open file, unchanged since.
-void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& programFolder, Journal& journal, Work& work)
+// A file of the backup written under a temporary name beside its place.
+struct Staged {
+    const FileRecord* record;
+    std::unique_ptr<SafeFile> file;
+};
+
+// Writes one file of the backup under a temporary name beside its place, its size checked
+// (libarchive checks its CRC-32 as it reads). Its digest was checked with the whole backup,
+// from this same open file, unchanged since.
+Staged stage(zip::Reader& reader, const FileRecord& f, const QString& programFolder, Journal& journal, Work& work)
 {
     work.file(f.path);
     const Kind kind = *kindOf(f.path);
     if (kind == Kind::Photo || kind == Kind::Document)
         journal.ensureFolder(f.path.left(f.path.indexOf(u'/')), f.path);
-    const QString target = programFolder + f.path;
-    SafeFile out(target);
-    if (!out.isOpen())
+    auto out = std::make_unique<SafeFile>(programFolder + f.path);
+    if (!out->isOpen())
         folderFailed(errno, f.path, "create");
 
     qint64 produced = 0;
@@ -187,7 +207,7 @@ void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& progra
         produced += size;
         if (produced > f.size)
             throw Failure(Failure::Reason::Changed, f.path, "larger than checked");
-        if (!out.write(data, size))
+        if (!out->write(data, size))
             folderFailed(errno, f.path, "write");
         work.step(size);
     }
@@ -195,12 +215,19 @@ void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& progra
         throw Failure(Failure::Reason::Changed, f.path, "smaller than checked");
     const qint64 seconds = f.mtimeMs >= 0 ? f.mtimeMs / 1000 : (f.mtimeMs - 999) / 1000;
     const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, (f.mtimeMs - seconds * 1000) * 1000000}};
-    ::futimens(out.handle(), times);
+    ::futimens(out->handle(), times);
+    return Staged{&f, std::move(out)};
+}
 
+// Gives a staged file its name: whatever stood there goes into the safety folder first.
+void place(Staged& staged, const QString& programFolder, Journal& journal)
+{
+    const FileRecord& f = *staged.record;
     // A save of another program that is under way ends before the archive moves aside.
     std::optional<TArchivio> archive;
     std::optional<TArchivioLock> lock;
-    if (kind == Kind::Archive && isRegular(native(target))) {
+    const QString target = programFolder + f.path;
+    if (kindOf(f.path) == Kind::Archive && isRegular(native(target))) {
         try {
             archive.emplace();
             archive->open(target);
@@ -209,11 +236,95 @@ void restoreFile(zip::Reader& reader, const FileRecord& f, const QString& progra
             throw Failure(Failure::Reason::ArchiveBusy, f.path, "archive locked");
         }
     }
-    journal.moveAside(f.path);
-    if (!out.commit())
+    const std::size_t step = journal.moveAside(f.path);
+    if (!staged.file->commit())
         folderFailed(errno, f.path, "rename");
-    journal.placed();
+    journal.placed(step);
 }
+
+// Names the staged files on a few threads of its own while the next ones are written:
+// naming a file syncs it and its folder, and the disk does that far faster for several
+// files at once than for one after the other.
+class Placer {
+  public:
+    Placer(QString programFolder, Journal& journal) : m_folder(std::move(programFolder)), m_journal(journal)
+    {
+        for (int i = 0; i < kThreads; ++i)
+            m_threads.emplace_back([this] { run(); });
+    }
+    // Stops; files staged and not yet named are dropped.
+    ~Placer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    Placer(const Placer&) = delete;
+    Placer& operator=(const Placer&) = delete;
+
+    // Waits while many files are waiting. Throws the first failure of any file.
+    void add(Staged staged)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_error || m_queue.size() < kWaiting; });
+        if (m_error)
+            std::rethrow_exception(m_error);
+        m_queue.push_back(std::move(staged));
+        m_changed.notify_all();
+    }
+    // Waits until every file has its name. Throws the first failure of any file.
+    void finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_error || (m_queue.empty() && m_busy == 0); });
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+  private:
+    static constexpr int kThreads = 8;
+    static constexpr std::size_t kWaiting = 32; // each an open file
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_stop || m_error || !m_queue.empty(); });
+            if (m_stop || m_error)
+                return;
+            Staged staged = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_busy;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                place(staged, m_folder, m_journal);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            staged.file.reset();
+            lock.lock();
+            --m_busy;
+            if (error && !m_error)
+                m_error = error;
+            m_changed.notify_all();
+        }
+    }
+
+    QString m_folder;
+    Journal& m_journal;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Staged> m_queue;
+    int m_busy = 0;
+    bool m_stop = false;
+    std::exception_ptr m_error;
+    std::vector<std::thread> m_threads;
+};
 
 } // namespace
 
@@ -326,6 +437,7 @@ RestoreResult restore(int zipFd, const Checked& checked, const Selection& select
     QString current;
     try {
         zip::Reader reader(zipFd);
+        Placer placer(programFolder, journal);
         zip::Reader::Entry e;
         while (reader.next(e)) {
             const FileRecord* f = wanted.value(e.path);
@@ -334,9 +446,10 @@ RestoreResult restore(int zipFd, const Checked& checked, const Selection& select
                 continue;
             }
             current = f->path;
-            restoreFile(reader, *f, programFolder, journal, work);
+            placer.add(stage(reader, *f, programFolder, journal, work));
             ++restored;
         }
+        placer.finish();
     } catch (const zip::Error& e) {
         throw Failure(Failure::Reason::Changed, current, e.what());
     }
