@@ -190,6 +190,8 @@ QString messaggioErroreRipristino(const Failure& f)
 QString messaggioRipristinoRiuscito(const backup::RestoreResult& r)
 {
     QString testo = QStringLiteral("Ripristino completato: ") + riepilogoBackup(r.contents) + u'.';
+    if (r.contents.password)
+        testo += QStringLiteral(" La password di accesso è tornata quella in uso al momento del backup.");
     if (!r.safetyFolder.isEmpty())
         testo += QStringLiteral("\r\n\r\nI file che sono stati sostituiti si trovano nella cartella «%1», dentro la "
                                 "cartella del programma.")

@@ -226,6 +226,7 @@ TEST_F(BackupFinestreTest, RestoringEverythingKeepsTheReplacedFilesAndSaysWhere)
     const QStringList safety = QDir(platform.programFolder).entryList({QStringLiteral("Ripristino_*")}, QDir::Dirs);
     ASSERT_EQ(safety.size(), 1);
     EXPECT_TRUE(done.contains(safety.front()));
+    EXPECT_TRUE(done.contains(QStringLiteral("La password di accesso è tornata quella in uso al momento del backup.")));
     EXPECT_EQ(readFile(pathOf(safety.front() + QStringLiteral("/Foto_Vinili/Rock_Foto_A_1.jpg"))), "nuova copertina");
     for (const auto& [path, bytes] : backedUp)
         EXPECT_EQ(readFile(pathOf(path)), bytes == "<dir>" ? QByteArray() : bytes) << path.toStdString();
