@@ -20,6 +20,18 @@ namespace {
 // A cell is appended to what the row holds so far, never in its place.
 constexpr std::string_view kBefore = "<tr>";
 
+// A surrogate without its other half reads back as the replacement character.
+QString withoutHalfPairs(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -35,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString typed =
             QString::fromUtf16(reinterpret_cast<const char16_t*>(rest.data()), static_cast<qsizetype>(rest.size() / 2));
         exportfile::appendCell(out, QStringView(typed));
-        expected = trimControls(typed);
+        expected = withoutHalfPairs(trimControls(typed));
     } else {
         exportfile::appendCell(out, rest);
         expected = cp1252::decode(rest.data(), static_cast<qsizetype>(rest.size()));
