@@ -60,8 +60,14 @@ std::optional<QString> readCell(std::string_view markup)
             text += u'>';
             body.remove_prefix(4);
         } else if (const auto reference = numericReference(body)) {
+            // Appended unit by unit: QString::fromUcs4 would drop a U+FEFF as a byte order mark.
             const char32_t codePoint = reference->first;
-            text += QString::fromUcs4(&codePoint, 1);
+            if (QChar::requiresSurrogates(codePoint)) {
+                text += QChar(QChar::highSurrogate(codePoint));
+                text += QChar(QChar::lowSurrogate(codePoint));
+            } else {
+                text += QChar(static_cast<char16_t>(codePoint));
+            }
             body.remove_prefix(reference->second);
         } else {
             return std::nullopt;
