@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(r == 0 || table.line(r) > table.line(r - 1));
         for (int c = 0; c < table.columns(); ++c) {
             cellBytes += table.bytes(r, c).size();
-            FUZZ_CHECK(table.bytes(r, c).empty() == table.text(r, c).isEmpty());
+            // (A UTF-8 cell may read shorter: the decoder drops a U+FEFF that begins it.)
+            if (table.encoding() == csv::Encoding::Windows1252)
+                FUZZ_CHECK(table.text(r, c).size() == static_cast<qsizetype>(table.bytes(r, c).size()));
         }
     }
     FUZZ_CHECK(cellBytes == table.textBytes());
