@@ -147,7 +147,9 @@ void appendCell(std::string& out, QStringView text)
         }
         const unsigned char b = cp1252::fromUnicode(ch);
         if (b == '?' && ch != u'?') {
-            appendReference(out, ch);
+            // Half of a surrogate pair is no character, and a reference to it no valid
+            // markup: the replacement character is what a reader would show for it.
+            appendReference(out, QChar::isSurrogate(ch) ? char16_t{0xFFFD} : ch);
         } else if (const char* e = entity(b)) {
             out.append(e);
         } else {

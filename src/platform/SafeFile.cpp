@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -216,7 +217,9 @@ int removeStaleTemporaries(const QString& folder, std::chrono::seconds age)
     ::clock_gettime(CLOCK_REALTIME, &now);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryName(QFile::decodeName(entry->d_name)))
+        // A photo folder holds two files a card: most names are turned away here, cheaply.
+        if (std::strncmp(entry->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0 ||
+            !isTemporaryName(QFile::decodeName(entry->d_name)))
             continue;
         const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)

@@ -38,6 +38,21 @@ TEST_F(IniFileTest, ReadsSectionAndKeyWithoutRegardToCaseAndTrimsTheValue)
     EXPECT_EQ(ini.readString("Accesso", "Lingua", "nessuno"), "nessuno");
 }
 
+// A file whose last line has no line break, as many editors leave it: that line is read,
+// and a write keeps it whole.
+TEST_F(IniFileTest, TheLastLineWithoutALineBreakIsRead)
+{
+    for (const QByteArray& content :
+         {QByteArray("[Accesso]\r\nValore=4A3F"), QByteArray("[Accesso]\nAltro=1\nValore=4A3F")}) {
+        SCOPED_TRACE(content.toStdString());
+        writeRaw(content);
+        EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Valore"), "4A3F");
+        TIniFile(iniPath()).writeString("Accesso", "Nuova", "1");
+        EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Valore"), "4A3F");
+        EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Nuova"), "1");
+    }
+}
+
 TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstSectionIsKept)
 {
     writeRaw("\xEF\xBB\xBF[Accesso]\r\nValore=12\r\n");

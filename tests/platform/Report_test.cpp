@@ -1,10 +1,13 @@
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
 #include "platform/ReportPageView.h"
+#include "support/Files.h"
 #include "support/Fixture.h"
 #include "support/PdfText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -381,6 +384,48 @@ TEST_F(ReportTest, PrintingTellsItsProgressAndCanBeStopped)
     dialogs.expectPrint(pathOf(QStringLiteral("dialogo.pdf")));
     EXPECT_EQ(report::printWithDialog(r, dialogs, nullptr, [](int, int) { return false; }), report::Outcome::Cancelled);
     EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("dialogo.pdf"))));
+}
+
+// A disk that fills up while the PDF is written: the failure is reported, and the file
+// the user had under that name stays as it was, never a document cut short; the same
+// through the print dialog's "print to a file".
+TEST_F(ReportTest, APdfCutByAFullDiskLeavesTheEarlierFile)
+{
+    report::Report r(QStringLiteral("Pagine"));
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 8);
+    rows.rows = 600;
+    auto& t = rows.add<report::Text>(QStringLiteral("txtRiga"), QRectF(0, 0, 190, 7), arial());
+    rows.beforePrint = [&t](Band&, const report::PrintContext& c) {
+        t.setText(QStringLiteral("Riga numero %1 dell'inventario della collezione").arg(c.row));
+    };
+    r.prepare();
+    const QString whole = pathOf(QStringLiteral("intero.pdf"));
+    ASSERT_TRUE(report::writePdf(r, whole));
+    PdfText text;
+    ASSERT_TRUE(text.load(whole));
+    EXPECT_GT(text.pageCount, 10);
+    const qint64 size = QFileInfo(whole).size();
+    ASSERT_TRUE(QFile::remove(whole));
+
+    const QString path = pathOf(QStringLiteral("Inventario.pdf"));
+    const QByteArray earlier = "%PDF-1.4 the inventory of last year";
+    for (const bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "print dialog" : "PDF file");
+        ASSERT_TRUE(writeFile(path, earlier));
+        {
+            const FileSizeLimit full(static_cast<std::uint64_t>(size / 2));
+            ASSERT_TRUE(full.active());
+            if (dialog) {
+                dialogs.expectPrint(path);
+                EXPECT_EQ(report::printWithDialog(r, dialogs, nullptr), report::Outcome::Failed);
+            } else {
+                EXPECT_FALSE(report::writePdf(r, path));
+            }
+        }
+        EXPECT_EQ(readFile(path), earlier);
+        EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Inventario.pdf")});
+    }
 }
 
 TEST_F(ReportTest, UnwritablePdfFails)
