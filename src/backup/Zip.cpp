@@ -26,8 +26,10 @@ Writer::Writer(int fd, int deflateLevel)
 {
     m_archive = archive_write_new();
     m_entry = archive_entry_new();
-    if (!m_archive || !m_entry)
+    if (!m_archive || !m_entry) {
+        release();
         throw Error("zip: out of memory", ENOMEM);
+    }
     const QByteArray level = QByteArray::number(qBound(1, deflateLevel, 9));
     // Names as UTF-8 with the flag that says so, whatever the locale of the process; no
     // padding of the last block, so that bytesOut() is exact.
@@ -35,16 +37,27 @@ Writer::Writer(int fd, int deflateLevel)
         archive_write_set_format_option(m_archive, "zip", "hdrcharset", "UTF-8") != ARCHIVE_OK ||
         archive_write_set_format_option(m_archive, "zip", "compression-level", level.constData()) != ARCHIVE_OK ||
         archive_write_set_bytes_per_block(m_archive, 0) != ARCHIVE_OK ||
-        archive_write_open_fd(m_archive, fd) != ARCHIVE_OK)
-        fail("open");
+        archive_write_open_fd(m_archive, fd) != ARCHIVE_OK) {
+        // No destructor runs for an object whose constructor throws.
+        const Error error(describe(m_archive, "open"), archive_errno(m_archive));
+        release();
+        throw error;
+    }
 }
 
 Writer::~Writer()
+{
+    release();
+}
+
+void Writer::release()
 {
     if (m_entry)
         archive_entry_free(m_entry);
     if (m_archive)
         archive_write_free(m_archive);
+    m_entry = nullptr;
+    m_archive = nullptr;
 }
 
 void Writer::fail(const char* what) const
@@ -170,14 +183,17 @@ Reader::Reader(int fd) : m_source(std::make_unique<Source>(Source{fd}))
         archive_read_set_seek_callback(m_archive, &Source::seek) != ARCHIVE_OK ||
         archive_read_set_skip_callback(m_archive, &Source::skip) != ARCHIVE_OK ||
         archive_read_set_callback_data(m_archive, m_source.get()) != ARCHIVE_OK ||
-        archive_read_open1(m_archive) != ARCHIVE_OK)
-        fail("open");
+        archive_read_open1(m_archive) != ARCHIVE_OK) {
+        // No destructor runs for an object whose constructor throws.
+        const Error error(describe(m_archive, "open"), 0);
+        archive_read_free(m_archive);
+        throw error;
+    }
 }
 
 Reader::~Reader()
 {
-    if (m_archive)
-        archive_read_free(m_archive);
+    archive_read_free(m_archive);
 }
 
 void Reader::fail(const char* what) const

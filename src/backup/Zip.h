@@ -44,6 +44,7 @@ class Writer {
 
   private:
     [[noreturn]] void fail(const char* what) const;
+    void release();
 
     struct archive* m_archive = nullptr;
     struct archive_entry* m_entry = nullptr;
