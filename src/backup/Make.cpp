@@ -77,8 +77,11 @@ std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& s
     const QString path = programFolder + source.path;
     const QByteArray native = QFile::encodeName(path);
     struct stat named {};
-    if (::lstat(native.constData(), &named) != 0 && errno == ENOENT)
-        return std::nullopt;
+    if (::lstat(native.constData(), &named) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw Failure(Failure::Reason::SourceRead, source.path, "lstat");
+    }
     // An archive is read under its read lock, its size taken once the lock is held: a save
     // of another program waits until the copy is over, and the copy holds the cards from
     // before it.
