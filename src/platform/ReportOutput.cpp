@@ -1,5 +1,6 @@
 #include "platform/ReportOutput.h"
 
+#include "platform/CupsJob.h"
 #include "platform/Dialogs.h"
 #include "platform/Report.h"
 
@@ -70,6 +71,8 @@ bool print(Report& report, QPrinter& printer, const Progress& progress)
         return false;
     }
     ok = painter.end() && ok;
+    if (ok && printer.outputFormat() == QPrinter::NativeFormat && !cupsjob::lastJobAccepted())
+        return false;
     return ok && printer.printerState() != QPrinter::Error;
 }
 
