@@ -177,25 +177,6 @@ TEST_F(GuidaTest, AboutCreditsAndSiteLinks)
     EXPECT_TRUE(kSitoWeb.startsWith(QStringLiteral("https://")));
 }
 
-TEST_F(GuidaTest, ScreenshotHelpAboutCredits)
-{
-    QWidget owner;
-    TfrmGuida g(&owner, platform);
-    g.mostra(guidaAvvio());
-    g.show();
-    saveScreenshot(g, QStringLiteral("frmGuida"));
-    TfrmGuida g2(&owner, platform);
-    g2.mostra(guidaArchivi());
-    g2.show();
-    saveScreenshot(g2, QStringLiteral("frmGuida_archivi"));
-    TfrmInfo info(&owner, platform);
-    info.show();
-    saveScreenshot(info, QStringLiteral("frmInfo"));
-    TfrmSplash splash(&owner, platform);
-    splash.show();
-    saveScreenshot(splash, QStringLiteral("frmSplash"));
-}
-
 TEST_F(GuidaTest, ThePdfGuideIsWritten)
 {
     ASSERT_TRUE(scriviGuidaPdf(pathOf("Guida.pdf")));

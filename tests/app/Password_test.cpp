@@ -281,14 +281,3 @@ TEST_F(PasswordTest, ChangeWithAMissingOrDamagedFile)
     EXPECT_EQ(f.readAll(), "[Accesso]\nValore=5G\n");
 }
 
-TEST_F(PasswordTest, ScreenshotLoginAndChange)
-{
-    TfrmPassword& w = login();
-    QTest::keyClicks(w.txtPassword, QStringLiteral("vinile"));
-    saveScreenshot(w, QStringLiteral("frmPassword"));
-    TfrmCambiaPassword& c = openChange();
-    QTest::keyClicks(c.txtPasswordOld, QStringLiteral("vinile"));
-    c.txtPasswordNew->setFocus();
-    QTest::keyClicks(c.txtPasswordNew, QStringLiteral("microsolco"));
-    saveScreenshot(c, QStringLiteral("frmCambiaPassword"));
-}

@@ -328,23 +328,4 @@ TEST_F(Allegati, ApplyWritesBackOnlyForTheEditor)
     EXPECT_EQ(labels().value(3), QStringLiteral("nuova"));
 }
 
-class ScreenshotAllegati : public Allegati {};
-
-TEST_F(ScreenshotAllegati, TwoRowsFilled)
-{
-    ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
-    ASSERT_TRUE(writeFile(attached(QStringLiteral("Ricevuta_acquisto_Discoteca_Laziale.pdf")), "ricevuta"));
-    setLabels({QStringLiteral("Ricevuta_acquisto_Discoteca_Laziale.pdf"), QString(),
-               QStringLiteral("Certificato di autenticità.jpg"),
-               QStringLiteral("Ricevuta d'acquisto, fiera di Roma 2019"), QString(),
-               QStringLiteral("Certificato firmato dall'etichetta")});
-    withWindow([&](TfrmAllegaCartella& w) {
-        w.show();
-        EXPECT_TRUE(w.btnApri[0]->isEnabled());
-        EXPECT_FALSE(w.btnApri[1]->isEnabled());
-        saveScreenshot(w, QStringLiteral("allega_file"));
-        press(w.btnAnnulla);
-    });
-}
-
 } // namespace

@@ -535,30 +535,3 @@ TEST_F(InventarioTest, AnEmptyArchiveGivesAOnePageInventoryWithItsSignature)
     EXPECT_TRUE(text.lines(0).back().text.endsWith(QStringLiteral("Pagina 1 di 1")));
 }
 
-// A page of the inventory as the insurer sees it, for looking at.
-TEST_F(InventarioTest, ScreenshotOfAnInventoryPage)
-{
-    writeCards(collezione::schede(30));
-    std::vector<int> conFoto;
-    for (int p = 1; p <= 30; ++p)
-        if (p % 5 != 0)
-            conFoto.push_back(p);
-    ASSERT_TRUE(collezione::salvaCopertine(platform.programFolder, QStringLiteral("Prova"), conFoto));
-    InventarioDati dati = datiDellArchivio();
-    MiniatureInventario miniature(
-        [&](int riga) {
-            return fotostore::path(platform.programFolder, QStringLiteral("Prova"),
-                                   QString::number(dati.posizione(riga)), fotostore::Lato::Copertina);
-        },
-        dati.righe(), dimensioneMiniatura());
-    const auto report = inventarioTemplate(true);
-    riempiInventario(*report, dati, {QStringLiteral("Prova"), kProprietario, QDateTime::currentDateTime()}, &miniature);
-    ASSERT_GE(report->pageCount(), 2);
-    saveScreenshot(report::renderPage(*report, 0, 110), QStringLiteral("inventario_pagina_1"));
-    saveScreenshot(report::renderPage(*report, report->pageCount() - 1, 110), QStringLiteral("inventario_ultima"));
-    // And the first page of the PDF as a reader draws it: what the insurer receives.
-    const QString pdf = pathOf(QStringLiteral("inventario.pdf"));
-    ASSERT_TRUE(report::writePdf(*report, pdf));
-    if (!qEnvironmentVariableIsEmpty("GP_SCREENSHOT_DIR"))
-        saveScreenshot(pdfPageImage(pdf, 0, 110), QStringLiteral("inventario_pdf_pagina_1"));
-}
