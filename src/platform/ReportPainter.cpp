@@ -130,7 +130,7 @@ quint32 Painter::glyphFor(FontEntry& e, char16_t c)
 }
 
 void Painter::drawLine(FontEntry& e, const QString& line, double left, double width, Qt::Alignment alignment,
-                       double baseline, Overflow overflow)
+                       double baseline, Overflow overflow, double advance)
 {
     if (line.isEmpty())
         return;
@@ -169,9 +169,12 @@ void Painter::drawLine(FontEntry& e, const QString& line, double left, double wi
         // A character the font lacks: the general way finds it in another font.
     }
     QString shown = line;
-    if (overflow == Overflow::Elide) {
+    // Measured once: a long inventory measures a few cells of every row.
+    double shownAdvance = advance >= 0 ? advance : e.metrics.horizontalAdvance(line);
+    if (overflow == Overflow::Elide && shownAdvance > width) {
         shown = e.metrics.elidedText(line, Qt::ElideRight, width);
-    } else if (e.metrics.horizontalAdvance(shown) > width) {
+        shownAdvance = -1;
+    } else if (shownAdvance > width) {
         // The longest start of the line that fits (whole characters only).
         int low = 0;
         int high = static_cast<int>(line.size());
@@ -185,10 +188,11 @@ void Painter::drawLine(FontEntry& e, const QString& line, double left, double wi
         if (low > 0 && line[low - 1].isHighSurrogate())
             --low;
         shown = line.left(low);
+        shownAdvance = -1;
     }
     double x = left;
     if (alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
-        const double w = e.metrics.horizontalAdvance(shown);
+        const double w = shownAdvance >= 0 ? shownAdvance : e.metrics.horizontalAdvance(shown);
         x += alignment & Qt::AlignHCenter ? (width - w) / 2 : width - w;
     }
     m_painter->setFont(e.font);
@@ -211,10 +215,11 @@ void Painter::drawText(const Text& text, QPointF origin)
             baseline = box.bottom() - e.metrics.descent();
         m_painter->setPen(text.font.color);
         const QString line = text.line(0);
-        if (text.overflow == Overflow::Whole && e.metrics.horizontalAdvance(line) > box.width())
+        const double advance = e.fixedPitch || line.isEmpty() ? -1 : e.metrics.horizontalAdvance(line);
+        if (text.overflow == Overflow::Whole && advance > box.width())
             drawWhole(text, e, line, box);
         else
-            drawLine(e, line, box.left(), box.width(), text.alignment, baseline, text.overflow);
+            drawLine(e, line, box.left(), box.width(), text.alignment, baseline, text.overflow, advance);
         return;
     }
     drawLines(text, r.left(), r.top(), 0, -1);
@@ -224,7 +229,7 @@ void Painter::drawWhole(const Text& text, FontEntry& e, const QString& line, con
 {
     // Text does not narrow exactly in proportion to its size: measured again until it fits.
     double scale = 1;
-    double width = e.metrics.horizontalAdvance(line);
+    double width = e.metrics.horizontalAdvance(line); // as drawText measured it
     QFont font = e.font;
     for (int i = 0; i < 4 && width > box.width() && scale > kWholeFloor; ++i) {
         scale = std::max(kWholeFloor, scale * box.width() / width * 0.998);

@@ -48,9 +48,10 @@ class Painter {
     };
     FontEntry& entry(const Font& font);
     quint32 glyphFor(FontEntry& e, char16_t c);
-    // One line in a box of `width` dots from `left`, on the baseline `baseline`.
+    // One line in a box of `width` dots from `left`, on the baseline `baseline`;
+    // `advance` is its width when already measured, or -1.
     void drawLine(FontEntry& e, const QString& line, double left, double width, Qt::Alignment alignment,
-                  double baseline, Overflow overflow = Overflow::Cut);
+                  double baseline, Overflow overflow = Overflow::Cut, double advance = -1);
     // A line too wide for its box that must print whole: smaller, then on more lines.
     void drawWhole(const Text& text, FontEntry& e, const QString& line, const QRectF& box);
 
