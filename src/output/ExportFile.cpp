@@ -101,19 +101,24 @@ char* put(char* p, std::string_view s)
 // speed.
 bool hasMarkup(std::string_view bytes)
 {
+    // 1: a byte that cannot go as it is; 2: a blank, which matters only before another.
     static constexpr auto kMarkup = [] {
-        std::array<bool, 256> t{};
+        std::array<unsigned char, 256> t{};
         for (int b = 0; b < 256; ++b)
-            t[static_cast<std::size_t>(b)] = entity(static_cast<unsigned char>(b)) != nullptr;
+            t[static_cast<std::size_t>(b)] = entity(static_cast<unsigned char>(b)) != nullptr ? 1 : 0;
+        t[' '] = 2;
         return t;
     }();
-    bool blank = false;
-    for (const char b : bytes) {
-        if (kMarkup[static_cast<unsigned char>(b)] || (blank && b == ' '))
-            return true;
-        blank = b == ' ';
+    // Without a branch per byte: a cell seldom needs escaping, so it is read whole.
+    const std::size_t n = bytes.size();
+    if (n == 0)
+        return false;
+    unsigned found = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const unsigned m = kMarkup[static_cast<unsigned char>(bytes[i])];
+        found |= (m & 1u) | ((m >> 1) & static_cast<unsigned>(bytes[i + 1] == ' '));
     }
-    return false;
+    return (found | (kMarkup[static_cast<unsigned char>(bytes[n - 1])] & 1u)) != 0;
 }
 
 char* putEscaped(char* p, std::string_view bytes)
