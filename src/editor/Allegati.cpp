@@ -1,12 +1,12 @@
 #include "editor/Allegati.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SafeFile.h"
 #include "storage/Scheda.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -63,8 +63,8 @@ bool copia(const QString& sorgente, const QString& destinazione)
     QFile in(sorgente);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    QSaveFile out(destinazione);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    SafeFile out(destinazione);
+    if (!out.isOpen())
         return false;
     // The kernel copies without passing the bytes through here (and clones them where
     // the file system can). Where it cannot at all (another file system on an old
@@ -87,7 +87,7 @@ bool copia(const QString& sorgente, const QString& destinazione)
             return false;
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
+        if (!out.write(buffer.constData(), n))
             return false;
     }
     return out.commit();

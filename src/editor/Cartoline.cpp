@@ -201,7 +201,9 @@ void TfrmCartoline::creaPulsanti()
                 connect(b, &TImageButton::clicked, this, gestore);
         for (const auto& [n, link] : finestre)
             if (nome == n)
-                connect(b, &TImageButton::clicked, this, [this, link] {
+                // Captured by a name of its own: clang 14, which builds the fuzz targets,
+                // cannot capture a structured binding.
+                connect(b, &TImageButton::clicked, this, [this, link = link] {
                     if (m_links.*link)
                         (m_links.*link)(*this);
                 });

@@ -2,10 +2,9 @@
 
 #include "output/ExportTable.h"
 #include "platform/Cp1252.h"
+#include "platform/SafeFile.h"
 #include "storage/FileIo.h"
 #include "storage/Scheda.h"
-
-#include <QSaveFile>
 
 #include <fcntl.h>
 
@@ -186,7 +185,9 @@ void appendCell(std::string& out, QStringView text)
         // A control character of the C1 set is no letter of Windows-1252 either.
         const unsigned char b = ch >= 0x80 && ch <= 0x9F ? 0x81 : cp1252::fromUnicode(ch);
         if (b == '?' && ch != u'?') {
-            appendReference(out, ch);
+            // Half of a surrogate pair is no character, and a reference to it no valid
+            // markup: the replacement character is what a reader would show for it.
+            appendReference(out, QChar::isSurrogate(ch) ? char16_t{0xFFFD} : ch);
         } else if (const char* e = entity(b)) {
             out.append(e);
         } else if (wasBlank && blank) {
@@ -361,10 +362,9 @@ class WriterThread {
 
 bool write(const QString& path, const ExportTable& table)
 {
-    // QSaveFile writes an unnamed file in the same folder and gives it the name only on
-    // commit; a failed or abandoned write leaves the earlier file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // A failed or abandoned write leaves the earlier file as it was.
+    SafeFile file(path);
+    if (!file.isOpen())
         return false;
     constexpr std::size_t kChunk = 1 << 20;
     bool ok = true;

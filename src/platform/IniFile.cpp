@@ -1,11 +1,11 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -190,7 +190,6 @@ void TIniFile::writeString(const QString& section, const QString& key, const QSt
 {
     bool exists = false;
     const QByteArray content = ini::write(readAll(m_path, exists), section, key, value);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!safefile::writeBytes(m_path, content))
         throw EIniFile(("Impossibile scrivere il file " + m_path).toStdString());
 }

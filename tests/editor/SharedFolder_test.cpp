@@ -132,6 +132,21 @@ const bool kEndlessWorker = registerWorker("endless", [] {
     }
 });
 
+// Rewrites card 2 again and again, as a user saving corrections does, with stamps that
+// change every byte the stamped fields hold, until it is killed; says "ready" first.
+const bool kRewriteWorker = registerWorker("rewrite", [] {
+    const QString archive = env("GP_ARCHIVE");
+    fputs("ready\n", stdout);
+    fflush(stdout);
+    try {
+        for (int i = 0;; ++i)
+            navigazione::salva(archive, QStringLiteral("2"),
+                               stampedCard(QString(i % 2 ? u'x' : u'y').repeated(30 + i % 7) + QString::number(i)));
+    } catch (const EArchivioAccess&) {
+        return 2;
+    }
+});
+
 class SharedFolder : public EditorTest {
   protected:
     // The folder the writers share: the program folder, or a RAM folder for the many
@@ -212,6 +227,29 @@ TEST_F(SharedFolder, TwoProgramsSavingAtOnceLoseNoCardAndFileEachPhotoWithItsCar
         const QString tag = stampOf(all[i]);
         EXPECT_TRUE(tag.startsWith(u'R')) << "rewritten card " << i + 1 << " is whole: " << tag.toStdString();
     }
+}
+
+// Navigation reading the card that another program keeps saving: every card read is
+// one whole save, never half of one and half of the next.
+TEST_F(SharedFolder, ACardReadWhileAnotherProgramRewritesItIsNeverTorn)
+{
+    useRamFolder();
+    ASSERT_TRUE(generator::writeArchive(archivio(), 3));
+    navigazione::salva(archivio(), QStringLiteral("2"), stampedCard(QStringLiteral("inizio")));
+    auto w = start("rewrite");
+    ASSERT_TRUE(w->waitForReadyRead(20000));
+    constexpr int kReads = 20000;
+    int torn = 0;
+    for (int i = 0; i < kReads && w->state() == QProcess::Running; ++i) {
+        const auto esito = navigazione::naviga(archivio(), QStringLiteral("1"), navigazione::Verso::Avanti);
+        ASSERT_EQ(esito.posizione, 2);
+        if (stampOf(esito.scheda).isEmpty())
+            ++torn;
+    }
+    EXPECT_EQ(w->state(), QProcess::Running) << "the other program saved all along";
+    ::kill(static_cast<pid_t>(w->processId()), SIGKILL);
+    w->waitForFinished(10000);
+    EXPECT_EQ(torn, 0) << "of " << kReads << " reads";
 }
 
 TEST_F(SharedFolder, AProgramKilledWhileSavingNeverDamagesAnEarlierCard)

@@ -127,5 +127,5 @@ TEST_F(IniFileTest, ReplacingLeavesNoTemporaryFileBehind)
     writeRaw(kInstaller);
     for (int i = 0; i < 3; ++i)
         TIniFile(iniPath()).writeString("Accesso", "Valore", QString::number(i));
-    EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files), QStringList{"prova.ini"});
+    EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"prova.ini"});
 }
