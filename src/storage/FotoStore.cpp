@@ -1,6 +1,7 @@
 #include "storage/FotoStore.h"
 
 #include "platform/SafeFile.h"
+#include "storage/FileIo.h"
 #include "storage/Scheda.h"
 
 #include <QBuffer>
@@ -12,7 +13,9 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 void allowLargePhotos()
 {
@@ -22,6 +25,9 @@ void allowLargePhotos()
 }
 
 namespace {
+
+// No photo of a record is this large; a file that is would only exhaust the memory.
+constexpr off_t kMaxPhotoBytes = off_t{1} << 30;
 
 FotoFileId idOf(const struct stat& st)
 {
@@ -43,18 +49,24 @@ std::optional<QByteArray> readFotoBytes(const QString& path, FotoFileId* id)
 {
     if (id)
         *id = {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened without waiting and checked on the open file: a FIFO picked as a photo, or
+    // planted in the photo folder, would otherwise wait for a writer, and a device would
+    // never end. Exactly the size seen at opening is read, however the file grows.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    if (id) {
-        // Taken from the open file, so that it describes exactly the bytes read.
-        struct stat st {};
-        if (::fstat(file.handle(), &st) == 0)
-            *id = idOf(st);
+    struct stat st {};
+    std::optional<QByteArray> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxPhotoBytes) {
+        QByteArray read(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+        if (fileio::readFullyAt(fd, read.data(), static_cast<std::size_t>(read.size()), 0)) {
+            // Taken from the open file, so that it describes exactly the bytes read.
+            if (id)
+                *id = idOf(st);
+            bytes = std::move(read);
+        }
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+    ::close(fd);
     return bytes;
 }
 
@@ -125,7 +137,8 @@ QString folder(const QString& programFolder)
 
 QString fileName(const QString& archiveName, const QString& position, Lato lato)
 {
-    return trimControls(archiveName) + (lato == Lato::Copertina ? QStringLiteral("_Foto_A_") : QStringLiteral("_Foto_B_")) +
+    return trimControls(archiveName) +
+           (lato == Lato::Copertina ? QStringLiteral("_Foto_A_") : QStringLiteral("_Foto_B_")) +
            trimControls(position) + QStringLiteral(".jpg");
 }
 
@@ -175,8 +188,8 @@ Coppia load(const QString& programFolder, const QString& archiveName, const QStr
     return out;
 }
 
-bool save(const QString& programFolder, const QString& archiveName, const QString& position,
-          const TFoto& copertina, const TFoto& disco)
+bool save(const QString& programFolder, const QString& archiveName, const QString& position, const TFoto& copertina,
+          const TFoto& disco)
 {
     if (!ensureFolder(programFolder))
         return false;
