@@ -1,7 +1,7 @@
 #include "storage/FotoStore.h"
 
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
-#include "storage/FileIo.h"
 #include "storage/Scheda.h"
 
 #include <QBuffer>
@@ -13,9 +13,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 void allowLargePhotos()
 {
@@ -27,7 +25,7 @@ void allowLargePhotos()
 namespace {
 
 // No photo of a record is this large; a file that is would only exhaust the memory.
-constexpr off_t kMaxPhotoBytes = off_t{1} << 30;
+constexpr qint64 kMaxPhotoBytes = qint64{1} << 30;
 
 FotoFileId idOf(const struct stat& st)
 {
@@ -47,26 +45,11 @@ FotoFileId fotoFileId(const QString& path)
 
 std::optional<QByteArray> readFotoBytes(const QString& path, FotoFileId* id)
 {
-    if (id)
-        *id = {};
-    // Opened without waiting and checked on the open file: a FIFO picked as a photo, or
-    // planted in the photo folder, would otherwise wait for a writer, and a device would
-    // never end. Exactly the size seen at opening is read, however the file grows.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
     struct stat st {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxPhotoBytes) {
-        QByteArray read(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-        if (fileio::readFullyAt(fd, read.data(), static_cast<std::size_t>(read.size()), 0)) {
-            // Taken from the open file, so that it describes exactly the bytes read.
-            if (id)
-                *id = idOf(st);
-            bytes = std::move(read);
-        }
-    }
-    ::close(fd);
+    std::optional<QByteArray> bytes = regularfile::read(path, kMaxPhotoBytes, nullptr, &st);
+    if (id)
+        // Taken from the open file, so that it describes exactly the bytes read.
+        *id = bytes ? idOf(st) : FotoFileId{};
     return bytes;
 }
 
