@@ -136,6 +136,7 @@ TfrmImportaCatalogo::~TfrmImportaCatalogo() = default;
 void TfrmImportaCatalogo::creaIntestazione(const QString& filePath)
 {
     imgGuida = workPanelHead(QStringLiteral("app/titolo_importa"), m_panel);
+    setHelpTopic(*this, QStringLiteral("importazione"));
 
     lblFile = new QLabel(m_panel);
     lblFile->setObjectName(QStringLiteral("lblFile"));
@@ -201,6 +202,7 @@ void TfrmImportaCatalogo::creaColonne()
 
     scrColonne = new QScrollArea(m_panel);
     scrColonne->setObjectName(QStringLiteral("scrColonne"));
+    scrColonne->setFocusPolicy(Qt::NoFocus); // Tab goes to the column choices inside it
     scrColonne->setGeometry(36, 250, 280, 340);
     scrColonne->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrColonne->setStyleSheet(QStringLiteral("QScrollArea { background: white; border: 1px solid #87CEEB; "
@@ -272,6 +274,7 @@ void TfrmImportaCatalogo::creaAnteprima()
 
     m_model = new TModelloImport(this);
     grdAnteprima = new QTableView(m_panel);
+    grdAnteprima->setTabKeyNavigation(false); // Tab leaves the preview; the arrows move inside it
     grdAnteprima->setObjectName(QStringLiteral("grdAnteprima"));
     grdAnteprima->setGeometry(328, 222, 632, 296);
     grdAnteprima->setModel(m_model);
