@@ -41,7 +41,8 @@ const shots::Register password("frmPassword", [](shots::Studio& s) {
 
 const shots::Register avvio("frmAvvio", [](shots::Studio& s) {
     TfrmAvvio& w = s.application().frmAvvio();
-    w.showForm();
+    w.showNormal();
+    w.resize(1100, 760);
     s.save(w, QStringLiteral("frmAvvio"));
     // Reached with Tab: the focus frame.
     s.activate(w);
