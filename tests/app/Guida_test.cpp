@@ -58,7 +58,7 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         {&guidaArchivi(), "Creazione e apertura archivi vinili", 6},
         {&guidaCartoline(), "App Archivio Vinili", 10},
         {&guidaEsportazione(), "Esportazione archivio vinili in Excel", 3},
-        {&guidaImportazione(), "Importazione di una collezione da file CSV", 6},
+        {&guidaImportazione(), "Importazione di una collezione da file CSV", 7},
         {&guidaStatistiche(), "Statistiche della collezione", 5},
         {&guidaInventario(), "Inventario per l'assicurazione", 5},
     };

@@ -216,6 +216,33 @@ TEST_F(WebCam, FramesNeverWaitForTheUserInterface)
     });
 }
 
+// The camera goes away mid-stream (unplugged, taken by another program): the user is
+// told, the camera is off and the preview back to its own picture, and the frame captured
+// before stays and can still be imported.
+TEST_F(WebCam, ACameraThatFailsMidStreamIsSaidAndSwitchedOff)
+{
+    options = {.frames = -1, .interval = 2ms, .make = {}, .failAfter = 40};
+    QImage captured;
+    withWindow("btnAcquisisciFoto", [&](TfrmWebCam& w) {
+        showAFrame(w);
+        QTest::mouseClick(w.btnCattura, Qt::LeftButton);
+        captured = w.imgTarget->image();
+        ASSERT_GE(TestCamera::frameNumber(captured), 0);
+
+        dialogs.expect(Dialogs::Kind::Notice, kMsgWebcamNonRisponde);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.pending(); }, 5000));
+        EXPECT_FALSE(w.camCamera().isActive());
+        EXPECT_EQ(w.imgCamera->image(), w.imgBianco->image()) << "the preview as before Accendi webcam";
+        EXPECT_EQ(w.imgTarget->image(), captured);
+        const int prodotti = camera->produced();
+        QTest::qWait(30);
+        EXPECT_EQ(camera->produced(), prodotti);
+
+        QTest::mouseClick(w.btnImportaFoto, Qt::LeftButton);
+    });
+    EXPECT_EQ(form->imgFoto->foto().image, captured);
+}
+
 TEST_F(WebCam, OpeningAndClosingWhileFramesArrive)
 {
     int prodotti = 0;
