@@ -11,6 +11,7 @@
 #include "app/Splash.h"
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
+#include "platform/Platform.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -38,6 +39,8 @@ TfrmAvvio::TfrmAvvio(TGroovarium& app) : m_app(app)
                      "Informazioni su Groovarium Pro");
     imgGuida =
         button("imgGuida", "icons/guida", QRect(925, 22, 52, 52), &TfrmAvvio::imgGuidaClick, "Visualizza la guida");
+    imgGuida->setShortcutHint(QKeySequence(Qt::Key_F1));
+    setHelpTopic(*this, QStringLiteral("avvio"));
     imgApp01 =
         button("imgApp01", "avvio/crea", QRect(40, 130, 427, 360), &TfrmAvvio::imgApp01Click, "Crea nuovo archivio");
     btnApp01 =

@@ -74,6 +74,7 @@ TfrmProprietario::TfrmProprietario(QWidget* owner, const QString& attuale) : TDi
 {
     setObjectName(QStringLiteral("frmProprietario"));
     setWindowTitle(QStringLiteral(" Proprietario della collezione"));
+    setHelpTopic(*this, QStringLiteral("inventario"));
     setFixedSize(420, 236);
     setBackground(QColor(0x42, 0x7A, 0xA8), Qt::white);
 

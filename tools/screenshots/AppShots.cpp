@@ -15,6 +15,7 @@
 #include "app/Password.h"
 #include "app/Splash.h"
 #include "platform/Cp1252.h"
+#include "platform/ImageButton.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -40,8 +41,13 @@ const shots::Register password("frmPassword", [](shots::Studio& s) {
 
 const shots::Register avvio("frmAvvio", [](shots::Studio& s) {
     TfrmAvvio& w = s.application().frmAvvio();
-    w.showForm();
+    w.showNormal();
+    w.resize(1100, 760);
     s.save(w, QStringLiteral("frmAvvio"));
+    // Reached with Tab: the focus frame.
+    s.activate(w);
+    w.btnApp01->setFocus(Qt::TabFocusReason);
+    s.save(w, QStringLiteral("frmAvvio_tastiera"));
 });
 
 const shots::Register catalogo("frmApriCatalogo", [](shots::Studio& s) {
