@@ -54,12 +54,15 @@ void checkRows(const csv::Table& table, const importa::Mappa& mappa)
         counted.tagliate += (segni & importa::Tagliata) ? 1 : 0;
         counted.nonRappresentabili += (segni & importa::NonRappresentabile) ? 1 : 0;
         counted.ripetute += (segni & importa::Ripetuta) ? 1 : 0;
+        counted.valoriNonLeggibili += (segni & importa::ValoreNonLeggibile) ? 1 : 0;
+        counted.incomplete += (segni & importa::Incompleta) ? 1 : 0;
 
         const importa::Riga riga = importa::mappaRiga(table, mappa, r + first);
         righe.scheda(r, card);
         for (int i = 0; i < kCampiTesto; ++i) {
             const auto campo = static_cast<Campo>(i);
-            putText(expected, campo, riga.testi[static_cast<std::size_t>(i)]);
+            // Letters and their combining accents are composed before they are encoded.
+            putText(expected, campo, riga.testi[static_cast<std::size_t>(i)].normalized(QString::NormalizationForm_C));
             FUZZ_CHECK(rawText(card, campo) == rawText(expected, campo));
             FUZZ_CHECK(righe.bytes(r, campo) == rawText(card, campo));
         }
@@ -69,7 +72,13 @@ void checkRows(const csv::Table& table, const importa::Mappa& mappa)
     FUZZ_CHECK(righe.conteggi().tagliate == counted.tagliate);
     FUZZ_CHECK(righe.conteggi().nonRappresentabili == counted.nonRappresentabili);
     FUZZ_CHECK(righe.conteggi().ripetute == counted.ripetute);
+    FUZZ_CHECK(righe.conteggi().valoriNonLeggibili == counted.valoriNonLeggibili);
+    FUZZ_CHECK(righe.conteggi().incomplete == counted.incomplete);
     FUZZ_CHECK(righe.daImportare(0) == righe.size());
+    // Leaving out the repeats keeps one row of each record.
+    const importa::Inclusione senzaRipetute = righe.inclusione(importa::Ripetuta);
+    for (int r = 0; r < righe.size(); ++r)
+        FUZZ_CHECK(senzaRipetute.inclusa(r) == (righe.ripete(r) < 0));
     FUZZ_CHECK(!importa::campiUsati(mappa).empty());
 }
 
@@ -87,20 +96,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(error.line() >= 0 && error.line() <= linesOf(view));
         return 0;
     }
-    FUZZ_CHECK(table.rows() >= 1 && table.rows() <= csv::kMaxRows);
+    // A million records, and the line naming the columns.
+    FUZZ_CHECK(table.rows() >= 1 && table.rows() <= csv::kMaxRows + 1);
     FUZZ_CHECK(table.columns() >= 1 && table.columns() <= csv::kMaxColumns);
-    FUZZ_CHECK(table.separator() == ',' || table.separator() == ';');
-    // Quotes undone, the cells hold at most the bytes of the file.
-    FUZZ_CHECK(table.textBytes() <= size);
+    FUZZ_CHECK(std::string_view(",;\t|").find(table.separator()) != std::string_view::npos);
+    // Quotes undone, the cells hold at most the bytes of the file, in UTF-8: a
+    // Windows-1252 byte takes up to three.
+    FUZZ_CHECK(table.textBytes() <= (table.encoding() == csv::Encoding::Utf8 ? size : 3 * size));
     std::size_t cellBytes = 0;
     for (int r = 0; r < table.rows(); ++r) {
         FUZZ_CHECK(table.line(r) >= 1 && table.line(r) <= linesOf(view));
         FUZZ_CHECK(r == 0 || table.line(r) > table.line(r - 1));
         for (int c = 0; c < table.columns(); ++c) {
             cellBytes += table.bytes(r, c).size();
-            // (A UTF-8 cell may read shorter: the decoder drops a U+FEFF that begins it.)
-            if (table.encoding() == csv::Encoding::Windows1252)
-                FUZZ_CHECK(table.text(r, c).size() == static_cast<qsizetype>(table.bytes(r, c).size()));
+            // Lines of either encoding, the cells are UTF-8.
+            FUZZ_CHECK(csv::isUtf8(table.bytes(r, c)));
         }
     }
     FUZZ_CHECK(cellBytes == table.textBytes());

@@ -20,13 +20,15 @@ namespace {
 // A cell is appended to what the row holds so far, never in its place.
 constexpr std::string_view kBefore = "<tr>";
 
-// A surrogate without its other half reads back as the replacement character.
-QString withoutHalfPairs(QString text)
+// A surrogate without its other half, and a control character other than a tab or a
+// line break (which a cell holds as references), read back as the replacement character.
+QString asRead(QString text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        else if (text[i].isSurrogate())
+        else if (text[i].isSurrogate() || (c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7F && c <= 0x9F))
             text[i] = QChar(QChar::ReplacementCharacter);
     }
     return text;
@@ -47,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QString typed =
             QString::fromUtf16(reinterpret_cast<const char16_t*>(rest.data()), static_cast<qsizetype>(rest.size() / 2));
         exportfile::appendCell(out, QStringView(typed));
-        expected = withoutHalfPairs(trimControls(typed));
+        expected = asRead(trimControls(typed));
     } else {
         exportfile::appendCell(out, rest);
-        expected = cp1252::decode(rest.data(), static_cast<qsizetype>(rest.size()));
+        expected = asRead(cp1252::decode(rest.data(), static_cast<qsizetype>(rest.size())));
     }
     FUZZ_CHECK(std::string_view(out).starts_with(kBefore));
     const std::optional<QString> read = exportcheck::readCell(std::string_view(out).substr(kBefore.size()));

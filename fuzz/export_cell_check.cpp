@@ -59,6 +59,9 @@ std::optional<QString> readCell(std::string_view markup)
         } else if (body.starts_with("&gt;")) {
             text += u'>';
             body.remove_prefix(4);
+        } else if (body.starts_with("&nbsp;")) {
+            text += u' ';
+            body.remove_prefix(6);
         } else if (const auto reference = numericReference(body)) {
             // Appended unit by unit: QString::fromUcs4 would drop a U+FEFF as a byte order mark.
             const char32_t codePoint = reference->first;

@@ -22,6 +22,9 @@ packages=(
   zip unzip
   # A test reads the exported spreadsheet back through LibreOffice (headless, ~260 MB).
   libreoffice-calc-nogui
+  # Printing asks CUPS whether a job was taken (Qt does not); a test prints on queues of a
+  # print server of its own (cupsd) with the CUPS-PDF virtual printer and reads the file back.
+  libcups2-dev printer-driver-cups-pdf
 )
 
 missing=()

@@ -210,6 +210,7 @@ TImageButton* workPanelHead(const QString& titlePicture, QWidget* panel)
     guida->setGeometry(925, 22, 52, 52);
     guida->setToolTip(QStringLiteral("Guida"));
     guida->setHint(QStringLiteral("Visualizza la guida"));
+    guida->setShortcutHint(QKeySequence(Qt::Key_F1));
     return guida;
 }
 

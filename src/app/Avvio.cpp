@@ -45,6 +45,8 @@ TfrmAvvio::TfrmAvvio(TGroovarium& app) : m_app(app)
                      "Informazioni su Groovarium Pro");
     imgGuida =
         button("imgGuida", "icons/guida", QRect(925, 22, 52, 52), &TfrmAvvio::imgGuidaClick, "Visualizza la guida");
+    imgGuida->setShortcutHint(QKeySequence(Qt::Key_F1));
+    setHelpTopic(*this, QStringLiteral("avvio"));
     imgApp01 =
         button("imgApp01", "avvio/crea", QRect(75, 122, 356, 300), &TfrmAvvio::imgApp01Click, "Crea nuovo archivio");
     btnApp01 =

@@ -65,7 +65,10 @@ const GuidaTopic& guidaAvvio()
                            "con i più comuni programmi di calcolo per elaborare i dati o condividerli."),
             QStringLiteral("La scheda visualizzata si stampa su un foglio con la fotografia della copertina, oppure "
                            "se ne controlla prima l'anteprima di stampa. Anche gli elenchi della ricerca e dei "
-                           "dischi in vendita si stampano in forma di riepilogo."),
+                           "dischi in vendita si stampano in forma di riepilogo. Le statistiche della collezione "
+                           "mostrano quanti dischi contiene l'archivio e quanto vale, per genere, decennio, rarità e "
+                           "stato di conservazione; da lì si stampa, o si salva in PDF, l'inventario per "
+                           "l'assicurazione, con le copertine, i subtotali per genere e la firma del proprietario."),
             QStringLiteral("Groovarium Pro può essere installato in una cartella condivisa della rete locale: in "
                            "questo modo più computer consultano gli stessi archivi. È bene che un solo utente alla "
                            "volta modifichi le schede di un archivio."),
@@ -182,13 +185,67 @@ const GuidaTopic& guidaImportazione()
                            "colonne, non diventa una scheda."),
             QStringLiteral("L'anteprima mostra ogni riga come verrà salvata ed evidenzia le righe con testi più lunghi "
                            "del campo, che vengono tagliati, quelle con caratteri che l'archivio non può contenere, "
-                           "salvati come punto interrogativo, e quelle che ripetono un disco già presente nel file. "
-                           "Con le apposite caselle queste righe si possono escludere dall'importazione."),
+                           "salvati come punto interrogativo, quelle che ripetono un disco già presente nel file (per "
+                           "Discogs la stessa pubblicazione, per gli altri file tutti i campi uguali) e quelle con un "
+                           "valore che non è un importo, salvato così com'è. Con le apposite caselle queste righe si "
+                           "possono escludere dall'importazione; una riga ripetuta resta esclusa solo se la sua prima "
+                           "copia viene importata."),
+            QStringLiteral("Il valore si legge anche con il simbolo o la sigla della valuta (\"€ 30\", \"12,5 $\", "
+                           "\"EUR 20\") e con i punti delle migliaia (\"1.250,00\"). Un file che mescola le codifiche "
+                           "UTF-8 e Windows-1252 viene letto riga per riga, e l'anteprima lo segnala."),
             QStringLiteral("Si scrive il nome del nuovo archivio e si preme \"Crea archivio\": l'archivio compare "
                            "nell'elenco solo quando tutte le schede sono state scritte. Se l'importazione viene "
                            "interrotta o non riesce, non resta nessun archivio a metà."),
             QStringLiteral("Le schede importate non sono in vendita, hanno il valore stimato \"0,00\" quando il file "
                            "non ne indica uno e non hanno fotografie: si completano poi aprendo l'archivio."),
+        }};
+    return topic;
+}
+
+const GuidaTopic& guidaStatistiche()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Statistiche della collezione"),
+        {
+            QStringLiteral("La finestra delle statistiche si apre dalla finestra dell'archivio con il pulsante del "
+                           "grafico e legge tutte le schede dell'archivio aperto, senza modificarne nessuna."),
+            QStringLiteral("In alto si leggono il numero dei dischi, il valore complessivo della collezione, il "
+                           "valore medio e quello del disco più prezioso, e quanti dischi sono segnati come in "
+                           "vendita."),
+            QStringLiteral("Le schede in basso raccolgono i dischi per genere musicale, per decennio di uscita, per "
+                           "rarità e per stato di conservazione, con il numero dei dischi e il loro valore; i "
+                           "generi e i decenni sono anche disegnati in un grafico."),
+            QStringLiteral("Se il valore stimato di alcune schede non si riesce a leggere, ad esempio \"circa 40\", "
+                           "la finestra lo segnala e ne elenca le schede, che non entrano nei totali: basta "
+                           "correggere il valore nella scheda e salvarla."),
+            QStringLiteral("Il pulsante dell'inventario apre la finestra da cui si stampa l'inventario della "
+                           "collezione per l'assicurazione. Con la tastiera si passa da un pulsante all'altro con "
+                           "Tab e si preme con la barra spaziatrice o con Invio; F1 apre questa pagina."),
+        }};
+    return topic;
+}
+
+const GuidaTopic& guidaInventario()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Inventario per l'assicurazione"),
+        {
+            QStringLiteral("L'inventario elenca tutti i dischi dell'archivio aperto in un documento da consegnare "
+                           "all'assicurazione: per ogni disco la miniatura della copertina, la posizione in "
+                           "archivio, titolo e artista, etichetta e codice di catalogo, anno, stato di "
+                           "conservazione e valore stimato."),
+            QStringLiteral("I dischi sono raggruppati per genere musicale, ciascun genere con il proprio subtotale; "
+                           "in fondo si trovano il totale generale, il luogo, la data e lo spazio per la firma del "
+                           "proprietario. Ogni pagina porta il proprio numero e il numero totale delle pagine."),
+            QStringLiteral("La prima volta il programma chiede il nome del proprietario da stampare "
+                           "nell'intestazione e lo ricorda per le volte successive; con il pulsante apposito lo si "
+                           "può cambiare in qualunque momento."),
+            QStringLiteral("L'inventario si stampa, si controlla prima nell'anteprima di stampa oppure si salva in un "
+                           "file PDF da inviare per posta elettronica. Per gli archivi molto grandi le miniature "
+                           "delle copertine si possono escludere, per un documento più breve."),
+            QStringLiteral("Le schede il cui valore non si riesce a leggere compaiono nell'elenco con il valore "
+                           "segnalato come non leggibile e non entrano nei totali: conviene correggerle prima di "
+                           "stampare l'inventario."),
         }};
     return topic;
 }
@@ -249,10 +306,24 @@ const GuidaTopic& guidaRipristino()
     return topic;
 }
 
+const GuidaTopic* guidaArgomento(const QString& nome)
+{
+    const std::pair<const char*, const GuidaTopic& (*)()> argomenti[] = {
+        {"avvio", &guidaAvvio},           {"archivi", &guidaArchivi},           {"importazione", &guidaImportazione},
+        {"cartoline", &guidaCartoline},   {"esportazione", &guidaEsportazione}, {"statistiche", &guidaStatistiche},
+        {"inventario", &guidaInventario}, {"backup", &guidaBackup},           {"ripristino", &guidaRipristino},
+    };
+    for (const auto& [chiave, argomento] : argomenti)
+        if (nome == QLatin1String(chiave))
+            return &argomento();
+    return nullptr;
+}
+
 std::vector<const GuidaTopic*> guidaArgomenti()
 {
-    return {&guidaAvvio(),        &guidaArchivi(), &guidaImportazione(), &guidaCartoline(),
-            &guidaEsportazione(), &guidaBackup(),  &guidaRipristino()};
+    return {&guidaAvvio(),        &guidaArchivi(),     &guidaImportazione(), &guidaCartoline(),
+            &guidaEsportazione(), &guidaStatistiche(), &guidaInventario(),   &guidaBackup(),
+            &guidaRipristino()};
 }
 
 QString testoGuida(const GuidaTopic& topic)

@@ -3,6 +3,7 @@
 #include "editor/AllegaCartella.h"
 #include "editor/Allegati.h"
 #include "editor/CartolineLayout.h"
+#include "editor/CartolineTastiera.h"
 #include "editor/FotoAzioni.h"
 #include "editor/FotoPrefetch.h"
 #include "editor/FotoSlot.h"
@@ -55,6 +56,7 @@ TfrmCartoline::TfrmCartoline(Platform& platform, TEditorLinks links, QWidget* pa
     creaFoto();
     creaCampi();
     creaPulsanti();
+    collegaTastiera(*this);
     segnaSfondo(this);
     segnaSfondo(panel());
 }
@@ -120,6 +122,7 @@ void TfrmCartoline::creaCampi()
         auto* l = new QLabel(QString::fromUtf8(info.label), panel());
         l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(info.name));
         l->setProperty("campo", true);
+        captionFor(*l, *e);
         if (c.campo == Campo::Note)
             l->setGeometry(462, 602, 44, 16);
         else
@@ -150,9 +153,6 @@ void TfrmCartoline::creaCampi()
         l->hide();
         allegati[i] = l;
     }
-    // Tab follows the Return chain.
-    for (int i = 0; i + 1 < kCampiTesto; ++i)
-        setTabOrder(edits[i], edits[i + 1]);
 }
 
 void TfrmCartoline::creaPulsanti()
@@ -326,7 +326,8 @@ void TfrmCartoline::CaricaFoto()
     TFotoPrefetch::Coppia coppia = m_prefetch->prendi(dove, position());
     const bool copertinaOk =
         mostraFoto(*imgFoto, std::move(coppia.copertina.pronta), std::move(coppia.copertina.illeggibile), pathA);
-    const bool discoOk = mostraFoto(*imgFoto02, std::move(coppia.disco.pronta), std::move(coppia.disco.illeggibile), pathB);
+    const bool discoOk =
+        mostraFoto(*imgFoto02, std::move(coppia.disco.pronta), std::move(coppia.disco.illeggibile), pathB);
     // The user most often moves on by one card: its photos are decoded while this
     // card is looked at.
     m_prefetch->anticipa(dove, position());

@@ -1,10 +1,11 @@
 #include "platform/IniFile.h"
 
+#include "platform/Cp1252.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -104,6 +105,16 @@ QByteArray lineEnding(const QList<Line>& lines)
     return "\n";
 }
 
+// Our own files are UTF-8; one saved by a Windows editor may be in its code page,
+// Windows-1252. The line decides, so that a value written by us into such a file reads
+// back as written, and so do the values of the editor.
+QString decodeValue(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? cp1252::decode(bytes) : text;
+}
+
 } // namespace
 
 namespace ini {
@@ -115,7 +126,7 @@ QString read(const QByteArray& content, const QString& section, const QString& k
     if (f.keyLine < 0)
         return fallback;
     const QByteArray& t = lines[f.keyLine].text;
-    return QString::fromUtf8(t.mid(t.indexOf('=') + 1).trimmed());
+    return decodeValue(t.mid(t.indexOf('=') + 1).trimmed());
 }
 
 QByteArray write(const QByteArray& content, const QString& section, const QString& key, const QString& value)
@@ -156,13 +167,16 @@ namespace {
 
 QByteArray readAll(const QString& path, bool& exists)
 {
-    exists = QFileInfo::exists(path);
+    // Far beyond any settings or password file: a larger file is not one of ours.
+    constexpr qint64 kMaxBytes = 16 << 20;
+    regularfile::Failure failure = regularfile::Failure::None;
+    std::optional<QByteArray> content = regularfile::read(path, kMaxBytes, &failure);
+    exists = failure != regularfile::Failure::Missing;
     if (!exists)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!content)
         throw EIniFile(("Impossibile leggere il file " + path).toStdString());
-    return file.readAll();
+    return *std::move(content);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/ReportOutput.h"
 
+#include "platform/CupsJob.h"
 #include "platform/Dialogs.h"
 #include "platform/Report.h"
 #include "platform/SafeFile.h"
@@ -123,7 +124,10 @@ bool print(Report& report, QPrinter& printer, const Progress& progress)
         painter.end();
         return false;
     }
-    return painter.end() && ok && printer.printerState() != QPrinter::Error;
+    const bool ended = painter.end();
+    if (ended && ok && printer.outputFormat() == QPrinter::NativeFormat && !cupsjob::lastJobAccepted())
+        return false;
+    return ended && ok && printer.printerState() != QPrinter::Error;
 }
 
 bool writePdf(Report& report, const QString& path, const Progress& progress)

@@ -58,7 +58,9 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         {&guidaArchivi(), "Creazione e apertura archivi vinili", 6},
         {&guidaCartoline(), "App Archivio Vinili", 10},
         {&guidaEsportazione(), "Esportazione archivio vinili in Excel", 3},
-        {&guidaImportazione(), "Importazione di una collezione da file CSV", 6},
+        {&guidaImportazione(), "Importazione di una collezione da file CSV", 7},
+        {&guidaStatistiche(), "Statistiche della collezione", 5},
+        {&guidaInventario(), "Inventario per l'assicurazione", 5},
         {&guidaBackup(), "Backup della collezione", 6},
         {&guidaRipristino(), "Ripristino da backup", 5},
     };
@@ -75,7 +77,7 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         EXPECT_EQ(body.split(QStringLiteral("\r\n\r\n")).size(), count);
         EXPECT_FALSE(body.startsWith(u'\r') || body.endsWith(u'\n'));
     }
-    EXPECT_EQ(guidaArgomenti().size(), 7u);
+    EXPECT_EQ(guidaArgomenti().size(), 9u);
     // The start screen's topic tells the initial password.
     EXPECT_TRUE(testoGuida(guidaAvvio()).contains(u'"' + passwordIniziale() + u'"'));
     EXPECT_FALSE(passwordIniziale().isEmpty());

@@ -61,6 +61,20 @@ TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstSectionIsKept)
     EXPECT_EQ(readRaw(), "\xEF\xBB\xBF[Accesso]\r\nValore=34\r\n");
 }
 
+// A file saved by a Windows editor in its code page, and such a file where we wrote a
+// value of ours in UTF-8: each value reads as it was written.
+TEST_F(IniFileTest, ValuesReadAsUtf8WhenValidAndAsWindows1252Otherwise)
+{
+    writeRaw("[Inventario]\r\nProprietario=Niccol\xF2 Cant\xF9\r\nCitta=Forl\xEC\r\n");
+    const TIniFile ini(iniPath());
+    EXPECT_EQ(ini.readString("Inventario", "Proprietario"), QStringLiteral("Niccolò Cantù"));
+    TIniFile(iniPath()).writeString("Inventario", "Proprietario", QStringLiteral("Niccolò Cantù €"));
+    EXPECT_EQ(ini.readString("Inventario", "Proprietario"), QStringLiteral("Niccolò Cantù €"));
+    EXPECT_EQ(ini.readString("Inventario", "Citta"), QStringLiteral("Forlì"));
+    writeRaw("[Inventario]\nProprietario=\x80 \xC3\xA8 \xC0\xAF\n");
+    EXPECT_EQ(ini.readString("Inventario", "Proprietario"), QStringLiteral("€ Ã¨ À¯"));
+}
+
 TEST_F(IniFileTest, MissingFileSectionOrKeyReadAsTheFallback)
 {
     EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Valore"), "");

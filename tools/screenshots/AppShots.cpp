@@ -20,6 +20,7 @@
 #include "backup/Make.h"
 #include "backup/Settings.h"
 #include "platform/Cp1252.h"
+#include "platform/ImageButton.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -60,6 +61,10 @@ const shots::Register avvio("frmAvvio", [](shots::Studio& s) {
     w.showNormal();
     w.resize(1100, 760);
     s.save(w, QStringLiteral("frmAvvio"));
+    // Reached with Tab: the focus frame.
+    s.activate(w);
+    w.btnApp01->setFocus(Qt::TabFocusReason);
+    s.save(w, QStringLiteral("frmAvvio_tastiera"));
     // A later start, twelve days after the last backup: no suggestion.
     backup::BackupSettings settings;
     settings.lastVerified = QDateTime::currentDateTimeUtc().addDays(-12);
@@ -196,13 +201,19 @@ const shots::Register importa("frmImportaCatalogo", [](shots::Studio& s) {
                    QByteArray::number(900000 + i) + ",Mobile " + QByteArray::number(i % 3 + 1) +
                    ",2020-01-01 10:00:00,Very Good Plus (VG+),Near Mint (NM or M-),\r\n";
     discogs += "LP 2000,Sakamoto,\"\xE5\x9D\x82\xE6\x9C\xAC Ry\xC5\xABichi\",Midi,LP,,1978,911,,,Mint (M),,\r\n";
-    discogs += " dgc-24425,nirvana (2),NEVER MIND,DGC,LP,,1991,1613228,,,,,seconda copia\r\n";
+    discogs += " dgc-24425,nirvana (2),NEVER MIND,DGC,LP,,1991,1613227,,,,,seconda copia\r\n";
     discogs += "LP 3000,Area,\"" + QByteArray(150, 'A') + "\",Cramps,LP,,1975,912,,,,,\r\n";
-    const QByteArray foglio = cp1252::encode(
-        QStringLiteral("Titolo;Artista;Anno di uscita;Valore stimato;Genere;Note\r\n"
-                       "Crêuza de mä;Fabrizio De André;1984;45,50;Cantautori;\"Prima stampa; copertina apribile\"\r\n"
-                       "La voce del padrone;Franco Battiato;1981;1.250;Pop;Autografo — dedica\r\n"
-                       "Anime salve;Fabrizio De André;01/03/1996;€ 30;Cantautori;\r\n"));
+    // Windows-1252 but for one line added by another program in UTF-8; a value that is no
+    // amount, a row short of cells.
+    const QByteArray foglio =
+        cp1252::encode(QStringLiteral(
+            "Titolo;Artista;Anno di uscita;Valore stimato;Genere;Note\r\n"
+            "Crêuza de mä;Fabrizio De André;1984;45,50;Cantautori;\"Prima stampa; copertina apribile\"\r\n"
+            "La voce del padrone;Franco Battiato;1981;1.250;Pop;Autografo — dedica\r\n"
+            "Anime salve;Fabrizio De André;01/03/1996;€ 30;Cantautori;\r\n"
+            "Bollicine;Vasco Rossi;1983;circa venti;Rock;\r\n"
+            "Sanremo 1971;Autori vari\r\n")) +
+        QStringLiteral("Città vuota;Mina;1963;12,5 €;Pop;copia di papà\r\n").toUtf8();
     QWidget owner;
     const std::pair<QByteArray, const char*> files[] = {{discogs, "battisti-collection-20240115.csv"},
                                                         {foglio, "Dischi di casa.csv"}};
