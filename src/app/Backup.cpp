@@ -2,8 +2,6 @@
 
 #include "app/BackupLavoro.h"
 #include "app/BackupMessaggi.h"
-#include "app/Guida.h"
-#include "app/GuidaTopics.h"
 #include "backup/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
@@ -28,7 +26,8 @@ double quotaFatta(const backup::Progress& p)
 } // namespace
 
 TfrmBackup::TfrmBackup(QWidget* owner, Platform& platform, QDateTime now)
-    : TFinestraLavoro(owner, platform, QSize(640, 560), QStringLiteral("Backup della collezione")),
+    : TFinestraLavoro(owner, platform, QSize(640, 560), QStringLiteral("Backup della collezione"),
+                      QStringLiteral("backup")),
       m_now(std::move(now))
 {
     setObjectName(QStringLiteral("frmBackup"));
@@ -79,7 +78,8 @@ TfrmBackup::TfrmBackup(QWidget* owner, Platform& platform, QDateTime now)
     lavoro()->onFinished = [this](std::exception_ptr error) { fine(error); };
     connect(cmdSfoglia, &QPushButton::clicked, this, &TfrmBackup::cmdSfogliaClick);
     connect(cmdAvvia, &QPushButton::clicked, this, &TfrmBackup::cmdAvviaClick);
-    cmdAvvia->setFocus();
+    // Enter starts the backup from the box as well: "Avvia backup" is the default button.
+    txtDestinazione->setFocus();
 }
 
 TfrmBackup::~TfrmBackup()
@@ -194,11 +194,6 @@ void TfrmBackup::cmdAnnullaClick()
         accept();
     else
         TFinestraLavoro::cmdAnnullaClick();
-}
-
-void TfrmBackup::cmdGuidaClick()
-{
-    mostraGuida(*this, m_platform, guidaBackup());
 }
 
 bool faiBackup(QWidget& owner, Platform& platform)

@@ -28,7 +28,6 @@ class TfrmBackup : public TFinestraLavoro {
     void cmdSfogliaClick();
     void cmdAvviaClick();
     void cmdAnnullaClick() override;
-    void cmdGuidaClick() override;
 
     // The backup made, once it is verified.
     const std::optional<backup::BackupResult>& risultato() const { return m_risultato; }

@@ -3,15 +3,17 @@
 #include "app/BackupLavoro.h"
 #include "app/BackupMessaggi.h"
 #include "platform/Pictures.h"
+#include "platform/Platform.h"
 
 #include <QCloseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
 
-TFinestraLavoro::TFinestraLavoro(QWidget* owner, Platform& platform, QSize size, const QString& titolo)
-    : TGradientDialog(owner, size, QColor(0x46, 0x82, 0xB4), Qt::white), m_platform(platform)
+TFinestraLavoro::TFinestraLavoro(QWidget* owner, Platform& platform, QSize size, const QString& titolo,
+                                 const QString& argomento)
+    : TGradientDialog(owner, size, QColor(0x46, 0x82, 0xB4), Qt::white), m_platform(platform), m_argomento(argomento)
 {
+    setHelpTopic(*this, argomento);
     setWindowTitle(u' ' + titolo);
     const int w = size.width();
     logoStrip(QStringLiteral("imgLogo"), QStringLiteral("app/logo"), QRect(20, 12, w - 40, 84), this);
@@ -30,9 +32,13 @@ TFinestraLavoro::TFinestraLavoro(QWidget* owner, Platform& platform, QSize size,
     cmdAnnulla->setGeometry(w - 130, size.height() - 54, 110, 36);
 
     m_lavoro = new TLavoroBackup(this);
-    connect(cmdGuida, &QPushButton::clicked, this, [this] { cmdGuidaClick(); });
+    connect(cmdGuida, &QPushButton::clicked, this, &TFinestraLavoro::cmdGuidaClick);
     connect(cmdAnnulla, &QPushButton::clicked, this, [this] { cmdAnnullaClick(); });
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] { cmdGuidaClick(); });
+}
+
+void TFinestraLavoro::cmdGuidaClick()
+{
+    showHelp(m_platform, *this, m_argomento);
 }
 
 void TFinestraLavoro::fermaLavoro()

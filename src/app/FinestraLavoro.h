@@ -12,7 +12,7 @@ struct Platform;
 
 // The frame the backup and restore windows share: the logo, the red title, the white card,
 // the progress of a task that runs on a thread of its own (phase, bar, file, amount and the
-// time left), and the buttons "Guida" (also F1) and "Annulla". While the task runs,
+// time left), and the buttons "Guida" (F1 too) and "Annulla". While the task runs,
 // "Annulla" and closing the window stop it.
 class TFinestraLavoro : public TGradientDialog {
     Q_OBJECT
@@ -26,11 +26,12 @@ class TFinestraLavoro : public TGradientDialog {
     QPushButton* cmdAnnulla = nullptr;
 
     bool inCorso() const;
-    virtual void cmdGuidaClick() = 0;
+    void cmdGuidaClick();
     virtual void cmdAnnullaClick();
 
   protected:
-    TFinestraLavoro(QWidget* owner, Platform& platform, QSize size, const QString& titolo);
+    // `argomento`: the help topic of the window, for "Guida" and F1.
+    TFinestraLavoro(QWidget* owner, Platform& platform, QSize size, const QString& titolo, const QString& argomento);
     // The task writes into the windows' members: each window stops it in its destructor,
     // before they go.
     void fermaLavoro();
@@ -51,6 +52,7 @@ class TFinestraLavoro : public TGradientDialog {
     Platform& m_platform;
 
   private:
+    QString m_argomento;
     QWidget* m_card = nullptr;
     TLavoroBackup* m_lavoro = nullptr;
     QElapsedTimer m_orologio;

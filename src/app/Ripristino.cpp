@@ -2,8 +2,6 @@
 
 #include "app/BackupLavoro.h"
 #include "app/BackupMessaggi.h"
-#include "app/Guida.h"
-#include "app/GuidaTopics.h"
 #include "backup/Settings.h"
 #include "platform/Dialogs.h"
 #include "platform/Italiano.h"
@@ -49,8 +47,9 @@ QString altroContenuto(const backup::Contents& c)
 } // namespace
 
 TfrmRipristino::TfrmRipristino(QWidget* owner, Platform& platform, int zipFd, const QString& zipPath, QDateTime now)
-    : TFinestraLavoro(owner, platform, QSize(760, 640), QStringLiteral("Ripristino da backup")), m_zipFd(zipFd),
-      m_zipPath(zipPath), m_now(std::move(now))
+    : TFinestraLavoro(owner, platform, QSize(760, 640), QStringLiteral("Ripristino da backup"),
+                      QStringLiteral("ripristino")),
+      m_zipFd(zipFd), m_zipPath(zipPath), m_now(std::move(now))
 {
     setObjectName(QStringLiteral("frmRipristino"));
     lblBackup = testo("lblBackup", QRect(16, 10, 688, 62), card());
@@ -162,7 +161,7 @@ void TfrmRipristino::fineVerifica(std::exception_ptr error)
     }
     riempiAnteprima();
     setStato(Stato::Anteprima);
-    lstArchivi->setFocus();
+    optTutto->setFocus();
 }
 
 void TfrmRipristino::riempiAnteprima()
@@ -264,11 +263,6 @@ void TfrmRipristino::fineRipristino(std::exception_ptr error)
     m_stato = Stato::Finito;
     dialogs.information(this, messaggioRipristinoRiuscito(*m_esito));
     accept();
-}
-
-void TfrmRipristino::cmdGuidaClick()
-{
-    mostraGuida(*this, m_platform, guidaRipristino());
 }
 
 bool ripristinaDaBackup(QWidget& owner, Platform& platform)

@@ -35,7 +35,6 @@ class TfrmRipristino : public TFinestraLavoro {
     Stato stato() const { return m_stato; }
 
     void cmdRipristinaClick();
-    void cmdGuidaClick() override;
     void optClick();
 
   private:

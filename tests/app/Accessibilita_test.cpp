@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 #include "app/ApriCatalogo.h"
 #include "app/Avvio.h"
+#include "app/Backup.h"
 #include "app/CambiaPassword.h"
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
@@ -9,7 +10,9 @@
 #include "app/ImportaCatalogo.h"
 #include "app/Info.h"
 #include "app/Password.h"
+#include "app/Ripristino.h"
 #include "app/Splash.h"
+#include "backup/Make.h"
 #include "editor/AllegaCartella.h"
 #include "editor/Cartoline.h"
 #include "editor/CartolineLayout.h"
@@ -31,7 +34,10 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -153,6 +159,18 @@ TfrmCartoline& editorSuJazz(TGroovarium& app, Platform& platform)
     return editor;
 }
 
+// Keeps a file open for as long as the window that reads it lives (it goes first).
+class FileAperto : public QWidget {
+  public:
+    explicit FileAperto(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileAperto() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int fd;
+};
+
 const std::vector<Finestra>& finestre()
 {
     using Keep = std::vector<std::unique_ptr<QWidget>>;
@@ -224,6 +242,19 @@ const std::vector<Finestra>& finestre()
          [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmStampaCartolina>(k, editorSuJazz(a, p)); }},
         {"frmAnteprimaCartolina",
          [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmAnteprimaCartolina>(k, editorSuJazz(a, p)); }},
+        {"frmBackup", [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmBackup>(k, &a.frmAvvio(), p); }},
+        {"frmRipristino",
+         [](TGroovarium& a, Platform& p, Keep& k) -> QWidget* {
+             static QTemporaryDir chiavetta;
+             const QString zip = chiavetta.path() + QStringLiteral("/backup.zip");
+             editorSuJazz(a, p);
+             backup::Work work;
+             backup::makeBackup(p.programFolder, zip, work);
+             const int fd = static_cast<FileAperto*>(perUso<FileAperto>(k, zip))->fd;
+             auto* w = static_cast<TfrmRipristino*>(perUso<TfrmRipristino>(k, &a.frmAvvio(), p, fd, zip));
+             EXPECT_TRUE(QTest::qWaitFor([w] { return w->stato() == TfrmRipristino::Stato::Anteprima; }, 30000));
+             return w;
+         }},
     };
     return all;
 }
@@ -256,8 +287,8 @@ TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
         {"frmCambiaPassword", {"Vecchia password", "Nuova password", "Conferma nuova password", "Chiudi"}},
         {"frmAvvio",
          {"Informazioni su Groovarium Pro", "Visualizza la guida", "Crea nuovo archivio", "Crea nuovo archivio",
-          "Apri archivio esistente", "Apri archivio esistente", "Crediti", "Visita il sito web del produttore",
-          "Esci dal programma"}},
+          "Apri archivio esistente", "Apri archivio esistente", "Backup della collezione", "Ripristina da backup",
+          "Chiudi il consiglio", "Crediti", "Visita il sito web del produttore", "Esci dal programma"}},
         {"frmCreaCatalogo",
          {"Nome del nuovo archivio di dischi in vinile", "Applica e chiudi", "Annulla", "Visualizza la guida"}},
         {"frmApriCatalogo",
@@ -345,6 +376,10 @@ TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
         {"frmStampaCartolina", {"Stampa", "Annulla"}},
         {"frmAnteprimaCartolina", {"Mostra anteprima", "Annulla"}},
         {"frmZoom", {}},
+        {"frmBackup",
+         {"File di backup", "Scegli dove salvare il backup", "Avvia backup", "Annulla",
+          "Guida: Backup della collezione"}},
+        {"frmRipristino", {"Ripristina tutto il backup", "Ripristina", "Annulla", "Guida: Ripristino da backup"}},
     };
     for (const Finestra& f : finestre()) {
         SCOPED_TRACE(f.nome);
@@ -388,6 +423,8 @@ TEST_F(AccessibilitaTest, F1OpensTheHelpTopicOfEachWindow)
         {"frmProprietario", &guidaInventario()},
         {"frmStampaCartolina", &guidaCartoline()},
         {"frmAnteprimaCartolina", &guidaCartoline()},
+        {"frmBackup", &guidaBackup()},
+        {"frmRipristino", &guidaRipristino()},
     };
     auto shown = [this](const std::function<void()>& press) {
         QString title;

@@ -313,20 +313,19 @@ TEST_F(BackupFinestreTest, TheWindowsWorkFromTheKeyboard)
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        EXPECT_EQ(QApplication::focusWidget(), w.cmdAvvia);
+        EXPECT_EQ(QApplication::focusWidget(), w.txtDestinazione);
         EXPECT_EQ(w.txtDestinazione->accessibleName(), QStringLiteral("File di backup"));
         std::vector<QWidget*> chain;
-        QWidget* f = w.cmdAvvia;
+        QWidget* f = w.txtDestinazione;
         for (int i = 0; i < 5; ++i, f = f->nextInFocusChain()) {
             while (!(f->focusPolicy() & Qt::TabFocus) || !f->isVisibleTo(&w))
                 f = f->nextInFocusChain();
             chain.push_back(f);
         }
         EXPECT_EQ(chain,
-                  (std::vector<QWidget*>{w.cmdAvvia, w.cmdAnnulla, w.cmdGuida, w.txtDestinazione, w.cmdSfoglia}));
+                  (std::vector<QWidget*>{w.txtDestinazione, w.cmdSfoglia, w.cmdAvvia, w.cmdAnnulla, w.cmdGuida}));
         w.txtDestinazione->setText(stickPath(QStringLiteral("tastiera.zip")));
-        w.cmdAvvia->setFocus();
-        QTest::keyClick(w.cmdAvvia, Qt::Key_Space);
+        QTest::keyClick(w.txtDestinazione, Qt::Key_Return);
         ASSERT_TRUE(waitDone(w));
         EXPECT_TRUE(w.lblEsito->isVisibleTo(&w));
         EXPECT_EQ(QApplication::focusWidget(), w.cmdAnnulla) << "on Chiudi";
