@@ -1,6 +1,6 @@
 #include "backup/Digests.h"
 
-#include <QCryptographicHash>
+#include "backup/Sha256.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +21,7 @@ int workerCount()
 } // namespace
 
 struct Digests::File {
-    QCryptographicHash sha{QCryptographicHash::Sha256};
+    Sha256 sha;
     std::promise<QByteArray> digest;
 };
 

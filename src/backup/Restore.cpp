@@ -1,11 +1,11 @@
 #include "backup/Restore.h"
 
+#include "backup/Sha256.h"
 #include "backup/Zip.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SafeFile.h"
 #include "storage/Archivio.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -23,6 +23,7 @@
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace backup {
 
@@ -64,10 +65,16 @@ std::optional<QByteArray> sha256Of(const QByteArray& path)
         ::close(fd);
         return std::nullopt;
     }
-    QCryptographicHash sha(QCryptographicHash::Sha256);
-    if (!sha.addData(&file))
-        return std::nullopt;
-    return sha.result();
+    Sha256 sha;
+    std::vector<char> buffer(std::size_t(1) << 20);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), qint64(buffer.size()));
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return sha.result();
+        sha.addData(QByteArrayView(buffer.data(), n));
+    }
 }
 
 // What the restore has done so far, to be undone unless it all goes through.
