@@ -1,7 +1,7 @@
 // The archive catalogue with a crowded program folder: listing and sorting thousands of
 // archives among other files, and the password check's cipher.
-#include "app/Archivi.h"
 #include "app/Crypt.h"
+#include "storage/Archivi.h"
 
 #include <QFile>
 #include <QTemporaryDir>

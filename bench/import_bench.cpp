@@ -6,10 +6,10 @@
 // - the import written: every card to the new archive, synced once and given its
 //   name, beside `dd` writing as many bytes with conv=fdatasync in the same run.
 #include "BenchSupport.h"
-#include "app/Csv.h"
-#include "app/ImportaCatalogo.h"
-#include "app/ImportaModello.h"
-#include "app/ImportaRighe.h"
+#include "import/Csv.h"
+#include "import/ImportaCatalogo.h"
+#include "import/ImportaModello.h"
+#include "import/ImportaRighe.h"
 #include "platform/Platform.h"
 
 #include <QFile>

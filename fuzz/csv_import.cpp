@@ -6,9 +6,9 @@
 
 #include "FuzzSupport.h"
 
-#include "app/Csv.h"
-#include "app/ImportaMappa.h"
-#include "app/ImportaRighe.h"
+#include "import/Csv.h"
+#include "import/ImportaMappa.h"
+#include "import/ImportaRighe.h"
 #include "storage/Scheda.h"
 
 #include <QByteArray>

@@ -1,17 +1,17 @@
 #include "app/ApriCatalogo.h"
 
-#include "app/AppLook.h"
-#include "app/Archivi.h"
 #include "app/Avvio.h"
 #include "app/Groovarium.h"
 #include "app/Guida.h"
 #include "app/GuidaTopics.h"
-#include "app/ImportaCatalogo.h"
 #include "editor/Cartoline.h"
+#include "import/ImportaCatalogo.h"
+#include "platform/AppLook.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
+#include "storage/Archivi.h"
 #include "storage/Scheda.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,5 @@
 #include "app/Avvio.h"
 
-#include "app/AppLook.h"
 #include "app/ApriCatalogo.h"
 #include "app/Backup.h"
 #include "app/CreaCatalogo.h"
@@ -12,6 +11,7 @@
 #include "app/Ripristino.h"
 #include "app/Splash.h"
 #include "backup/Settings.h"
+#include "platform/AppLook.h"
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"

@@ -1,9 +1,9 @@
 #include "app/CambiaPassword.h"
 
-#include "app/AppLook.h"
 #include "app/Crypt.h"
 #include "app/Groovarium.h"
 #include "app/Password.h"
+#include "platform/AppLook.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "storage/Scheda.h"

@@ -1,15 +1,15 @@
 #include "app/CreaCatalogo.h"
 
-#include "app/AppLook.h"
-#include "app/Archivi.h"
 #include "app/Avvio.h"
 #include "app/Groovarium.h"
 #include "app/Guida.h"
 #include "app/GuidaTopics.h"
+#include "platform/AppLook.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
+#include "storage/Archivi.h"
 #include "storage/ArchivioNuovo.h"
 #include "storage/Scheda.h"
 
@@ -49,7 +49,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setFont(appFont("Verdana", 16, true));
     txtFile->setMaxLength(250);
-    new TNomeArchivioValidator(txtFile, maxFileNameBytes(app.platform().programFolder));
+    txtFile->setValidator(new TNomeArchivioValidator(txtFile, maxFileNameBytes(app.platform().programFolder)));
     applyFocusHighlight(txtFile);
     txtFile->setGeometry(390, 340, 550, 44);
     lblIstruzioni->setBuddy(txtFile);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppLook.h"
 #include "backup/Work.h"
+#include "platform/AppLook.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppLook.h"
+#include "platform/AppLook.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -1,10 +1,10 @@
 #include "app/Password.h"
 
-#include "app/AppLook.h"
 #include "app/Avvio.h"
 #include "app/CambiaPassword.h"
 #include "app/Crypt.h"
 #include "app/Groovarium.h"
+#include "platform/AppLook.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"

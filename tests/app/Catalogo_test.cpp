@@ -1,11 +1,11 @@
 #include "AppFixture.h"
 #include "app/ApriCatalogo.h"
-#include "app/Archivi.h"
 #include "app/Avvio.h"
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
 #include "editor/Cartoline.h"
 #include "platform/Platform.h"
+#include "storage/Archivi.h"
 #include "storage/FotoStore.h"
 
 #include <QApplication>
@@ -58,7 +58,6 @@ class CatalogoTest : public AppTest {
         ASSERT_EQ(found.size(), 1);
         found.front()->setSelected(true);
     }
-
 };
 
 // Types each character as a key press carrying that text (any character, not only ASCII).
@@ -374,4 +373,3 @@ TEST_F(CatalogoTest, DeletingAfterTheConfirmation)
     EXPECT_TRUE(app->frmAvvio().isVisible());
     EXPECT_FALSE(app->frmCartoline().isVisible());
 }
-

@@ -1,10 +1,10 @@
 #include "AppFixture.h"
-#include "app/AppLook.h"
 #include "app/Avvio.h"
 #include "app/CambiaPassword.h"
 #include "app/Crypt.h"
 #include "app/Groovarium.h"
 #include "app/Password.h"
+#include "platform/AppLook.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,7 +63,6 @@ class PasswordTest : public AppTest {
         ASSERT_TRUE(c.cmdOK->isEnabled());
         c.cmdOK->click();
     }
-
 };
 
 } // namespace
@@ -290,4 +289,3 @@ TEST_F(PasswordTest, ChangeWithAMissingOrDamagedFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "[Accesso]\nValore=5G\n");
 }
-

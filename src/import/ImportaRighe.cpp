@@ -1,4 +1,4 @@
-#include "app/ImportaRighe.h"
+#include "import/ImportaRighe.h"
 
 #include "platform/Cp1252.h"
 

@@ -1,4 +1,4 @@
-#include "app/AppLook.h"
+#include "platform/AppLook.h"
 
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"

@@ -4,8 +4,6 @@
 #include <QStringList>
 #include <QValidator>
 
-class QLineEdit;
-
 // The archive files of the program folder, without widgets.
 
 // The thirteen characters the name box refuses: they cannot be part of a file name
@@ -27,8 +25,9 @@ bool nomeArchivioEntra(const QString& nome, int maxBytes);
 // long for the photo file names (a paste is cut to what fits).
 class TNomeArchivioValidator : public QValidator {
   public:
-    // Installs itself on `box` as its validator and key filter.
-    explicit TNomeArchivioValidator(QLineEdit* box, int maxFileNameBytes = -1);
+    // Installs itself on `box` as its key filter; the caller makes it the box's validator:
+    // box->setValidator(new TNomeArchivioValidator(box, ...)).
+    explicit TNomeArchivioValidator(QObject* box, int maxFileNameBytes = -1);
     State validate(QString& input, int& pos) const override;
 
   protected:

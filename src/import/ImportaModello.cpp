@@ -1,4 +1,4 @@
-#include "app/ImportaModello.h"
+#include "import/ImportaModello.h"
 
 #include <QFont>
 

@@ -1,5 +1,5 @@
 #include "ImportaFile.h"
-#include "app/Csv.h"
+#include "import/Csv.h"
 #include "support/Fixture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/Csv.h"
+#include "import/Csv.h"
 
 #include "platform/Cp1252.h"
 #include "platform/RegularFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ImportaMappa.h"
+#include "import/ImportaMappa.h"
 #include "storage/ArchivioNuovo.h"
 #include "storage/Scheda.h"
 

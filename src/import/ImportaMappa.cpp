@@ -1,4 +1,4 @@
-#include "app/ImportaMappa.h"
+#include "import/ImportaMappa.h"
 
 #include "editor/Valore.h"
 #include "platform/Cp1252.h"

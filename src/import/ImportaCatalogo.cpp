@@ -1,15 +1,13 @@
-#include "app/ImportaCatalogo.h"
+#include "import/ImportaCatalogo.h"
 
-#include "app/AppLook.h"
-#include "app/Archivi.h"
-#include "app/Guida.h"
-#include "app/GuidaTopics.h"
-#include "app/ImportaModello.h"
-#include "app/ImportaRighe.h"
+#include "import/ImportaModello.h"
+#include "import/ImportaRighe.h"
+#include "platform/AppLook.h"
 #include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
+#include "storage/Archivi.h"
 #include "storage/FotoStore.h"
 
 #include <QApplication>
@@ -163,7 +161,7 @@ void TfrmImportaCatalogo::creaIntestazione(const QString& filePath)
     txtNome->setFont(appFont("Verdana", 12, true));
     txtNome->setMaxLength(250);
     const int maxBytes = maxFileNameBytes(m_platform.programFolder);
-    new TNomeArchivioValidator(txtNome, maxBytes);
+    txtNome->setValidator(new TNomeArchivioValidator(txtNome, maxBytes));
     applyFocusHighlight(txtNome);
     txtNome->setGeometry(250, 150, 460, 34);
     txtNome->setAccessibleName(QStringLiteral("Nome del nuovo archivio"));
@@ -511,7 +509,7 @@ void TfrmImportaCatalogo::btnAnnullaClick()
 
 void TfrmImportaCatalogo::imgGuidaClick()
 {
-    mostraGuida(*this, m_platform, guidaImportazione());
+    showHelp(m_platform, *this, QStringLiteral("importazione"));
 }
 
 void TfrmImportaCatalogo::resizeEvent(QResizeEvent* event)

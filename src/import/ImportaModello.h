@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ImportaRighe.h"
+#include "import/ImportaRighe.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

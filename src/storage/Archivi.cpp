@@ -1,4 +1,4 @@
-#include "app/Archivi.h"
+#include "storage/Archivi.h"
 
 #include "storage/FotoStore.h"
 #include "storage/Scheda.h"
@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLineEdit>
 
 #include <algorithm>
 
@@ -47,10 +46,9 @@ bool nomeArchivioEntra(const QString& nome, int maxBytes)
     return fotostore::longestFileNameBytes(trimControls(nome)) <= maxBytes;
 }
 
-TNomeArchivioValidator::TNomeArchivioValidator(QLineEdit* box, int maxFileNameBytes)
+TNomeArchivioValidator::TNomeArchivioValidator(QObject* box, int maxFileNameBytes)
     : QValidator(box), m_maxFileNameBytes(maxFileNameBytes)
 {
-    box->setValidator(this);
     box->installEventFilter(this);
 }
 

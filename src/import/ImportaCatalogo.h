@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Csv.h"
-#include "app/ImportaMappa.h"
+#include "import/Csv.h"
+#include "import/ImportaMappa.h"
 #include "platform/Forms.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 #include "ImportaFile.h"
-#include "app/Archivi.h"
-#include "app/Csv.h"
-#include "app/ImportaMappa.h"
-#include "app/ImportaRighe.h"
+#include "import/Csv.h"
+#include "import/ImportaMappa.h"
+#include "import/ImportaRighe.h"
+#include "storage/Archivi.h"
 #include "storage/Archivio.h"
 #include "support/Fixture.h"
 

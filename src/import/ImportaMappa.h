@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Csv.h"
+#include "import/Csv.h"
 #include "storage/Scheda.h"
 
 #include <QString>
