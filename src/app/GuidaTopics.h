@@ -17,6 +17,7 @@ const GuidaTopic& guidaArchivi();      // create-archive window and catalogue
 const GuidaTopic& guidaCartoline();    // record editor
 const GuidaTopic& guidaEsportazione(); // spreadsheet export
 const GuidaTopic& guidaImportazione(); // import of a collection from a CSV file
+const GuidaTopic& guidaCopertine();    // the wall of covers
 
 // Every topic, in the order of the PDF guide.
 std::vector<const GuidaTopic*> guidaArgomenti();

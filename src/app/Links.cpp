@@ -11,6 +11,7 @@
 #include "output/Statistiche.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
+#include "search/Copertine.h"
 #include "search/InVendita.h"
 #include "search/TrovaCartoline.h"
 
@@ -50,6 +51,11 @@ TEditorLinks editorLinks(TGroovarium& app)
         TfrmStatistiche window(editor);
         editor.platform().dialogs.execModal(window);
     };
+    links.copertine = [](TfrmCartoline& editor) {
+        TfrmCopertine window(editor);
+        editor.platform().dialogs.execModal(window);
+    };
+    links.guidaCopertine = [&app](QWidget& owner) { mostraGuida(owner, app.platform(), guidaCopertine()); };
     links.guida = [&app](TfrmCartoline& editor) { mostraGuida(editor, app.platform(), guidaCartoline()); };
     return links;
 }

@@ -186,6 +186,7 @@ void TfrmCartoline::creaPulsanti()
         {"cmdEsporta", &TEditorLinks::esporta},
         {"cmdSlideShow", &TEditorLinks::slideshow},
         {"cmdStatistiche", &TEditorLinks::statistiche},
+        {"cmdCopertine", &TEditorLinks::copertine},
         {"cmdGuida", &TEditorLinks::guida},
     };
 
@@ -215,7 +216,7 @@ void TfrmCartoline::creaPulsanti()
     lblPosizione = new QLabel(panel());
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->setAlignment(Qt::AlignCenter);
-    lblPosizione->setGeometry(613, 34, 45, 24);
+    lblPosizione->setGeometry(573, 34, 45, 24);
 }
 
 void TfrmCartoline::creaFoto()
@@ -322,7 +323,8 @@ void TfrmCartoline::CaricaFoto()
     TFotoPrefetch::Coppia coppia = m_prefetch->prendi(dove, position());
     const bool copertinaOk =
         mostraFoto(*imgFoto, std::move(coppia.copertina.pronta), std::move(coppia.copertina.illeggibile), pathA);
-    const bool discoOk = mostraFoto(*imgFoto02, std::move(coppia.disco.pronta), std::move(coppia.disco.illeggibile), pathB);
+    const bool discoOk =
+        mostraFoto(*imgFoto02, std::move(coppia.disco.pronta), std::move(coppia.disco.illeggibile), pathB);
     // The user most often moves on by one card: its photos are decoded while this
     // card is looked at.
     m_prefetch->anticipa(dove, position());
