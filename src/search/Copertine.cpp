@@ -14,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QKeyEvent>
@@ -28,6 +29,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
@@ -129,11 +131,51 @@ TfrmCopertine::~TfrmCopertine()
 void TfrmCopertine::carica()
 {
     try {
-        m_dati.carica(m_editor.archivePath(), m_elenco == Elenco::Archivio ? nullptr : &m_posizioni);
+        // The cards of the first screens now; the texts of the others come from a reading
+        // of the whole archive on a thread of its own.
+        m_dati.carica(m_editor.archivePath(), m_elenco == Elenco::Archivio ? nullptr : &m_posizioni, kSchedeSubito);
     } catch (const EArchivioAccess&) {
         // The cards read before the failure are shown; the user is told at the showing.
         m_letto = false;
     }
+}
+
+void TfrmCopertine::caricaTesti()
+{
+    if (m_dati.completa() || m_testi)
+        return;
+    m_testi = new QFutureWatcher<std::optional<CopertineDati>>(this);
+    connect(m_testi, &QFutureWatcherBase::finished, this, &TfrmCopertine::testiCaricati);
+    // The thread works on copies: a wall closed meanwhile leaves it nothing to touch.
+    m_testi->setFuture(QtConcurrent::run(
+        [path = m_editor.archivePath(), posizioni = m_posizioni, tutte = m_elenco == Elenco::Archivio]() {
+            std::optional<CopertineDati> dati(std::in_place);
+            try {
+                dati->carica(path, tutte ? nullptr : &posizioni);
+            } catch (const EArchivioAccess&) {
+                dati.reset();
+            }
+            return dati;
+        }));
+}
+
+void TfrmCopertine::testiCaricati()
+{
+    std::optional<CopertineDati> dati = m_testi->future().takeResult();
+    if (!dati || !m_dati.prendiTesti(std::move(*dati))) {
+        // The archive could not be read again, or it changed meanwhile: the covers stay,
+        // some without their titles.
+        m_editor.platform().dialogs.error(this, kMsgArchivioAccesso);
+        return;
+    }
+    const QModelIndex corrente = lstCopertine->currentIndex();
+    const int indice = corrente.isValid() ? m_model->indice(corrente.row()) : -1;
+    m_model->testiArrivati();
+    if (const int riga = indice >= 0 ? m_model->riga(indice) : -1; riga >= 0) {
+        lstCopertine->selectionModel()->setCurrentIndex(m_model->index(riga), QItemSelectionModel::ClearAndSelect);
+        mostraSuggerimento(m_model->index(riga).data(Qt::ToolTipRole).toString());
+    }
+    mostraConta();
 }
 
 void TfrmCopertine::creaBarra()
@@ -329,8 +371,13 @@ void TfrmCopertine::FormShow()
     if (m_model->rowCount() > 0)
         lstCopertine->setCurrentIndex(m_model->index(0));
     lstCopertine->setFocus();
-    pianificaAggiornamento();
+    // The layout is in place by now: the covers in sight are asked for before the
+    // window is first painted, so that their threads work while it is.
+    aggiorna();
     m_avanzamento->start();
+    // Should the first covers be slow (a photo being made, a busy disk), the texts wait
+    // no longer than this.
+    QTimer::singleShot(600, this, &TfrmCopertine::primaSchermata);
     if (!m_letto)
         m_editor.platform().dialogs.error(this, kMsgArchivioAccesso);
 }
@@ -392,6 +439,8 @@ void TfrmCopertine::aggiorna()
     const int primaRiga = lstCopertine->verticalScrollBar()->value() / griglia.height();
     const int primo = std::min(righe, primaRiga * colonne);
     const int visti = std::min(righe, primo + righeSchermo * colonne);
+    m_primaInVista = primo;
+    m_dopoInVista = visti;
     std::vector<int> indici;
     indici.reserve(static_cast<std::size_t>(3 * righeSchermo * colonne));
     for (int r = primo; r < visti; ++r)
@@ -409,6 +458,25 @@ void TfrmCopertine::copertinaPronta(int indice)
     const int riga = m_model->riga(indice);
     if (riga >= 0)
         lstCopertine->update(m_model->index(riga));
+    // The first screen is in: the rest of the archive is read now, and the thumbnails
+    // of the other cards made, not in its way.
+    if (!m_primaSchermata) {
+        bool tutte = true;
+        // (The rows of the last look; a filter since may have left fewer.)
+        for (int r = m_primaInVista; r < std::min(m_dopoInVista, m_model->rowCount()) && tutte; ++r)
+            tutte = m_miniature->stato(m_model->indice(r)) != TMiniatureCopertine::Stato::DaFare;
+        if (tutte)
+            primaSchermata();
+    }
+}
+
+void TfrmCopertine::primaSchermata()
+{
+    if (m_primaSchermata)
+        return;
+    m_primaSchermata = true;
+    caricaTesti();
+    m_miniature->avviaSfondo();
 }
 
 void TfrmCopertine::mostraConta()

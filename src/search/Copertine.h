@@ -4,8 +4,10 @@
 #include "search/CopertineDati.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+template <typename T> class QFutureWatcher;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -30,6 +32,9 @@ class TfrmCopertine : public TDialogForm {
     static constexpr int kLatoMinimo = 96;
     static constexpr int kLatoMassimo = 320;
     static constexpr int kLatoIniziale = 160;
+    // The cards whose texts are read before the wall shows: more than the first screens
+    // of a large screen at the smallest size.
+    static constexpr int kSchedeSubito = 2000;
 
     // `posizioni` (ascending) are the cards of a search result or of the on-sale list;
     // the archive's cards are all shown for Elenco::Archivio. `owner` is the window that
@@ -79,6 +84,11 @@ class TfrmCopertine : public TDialogForm {
     void creaElenco();
     void creaInfo();
     void carica();
+    // Reads the texts of every card on a thread of its own, once the first screen is in.
+    void caricaTesti();
+    void testiCaricati();
+    // The covers of the first screen are in (or have had their time).
+    void primaSchermata();
     // Fits the cells to the list's width and asks for the covers in and near sight.
     void aggiorna();
     void pianificaAggiornamento();
@@ -95,7 +105,12 @@ class TfrmCopertine : public TDialogForm {
     TCopertinaDelegate* m_delegate = nullptr;
     std::unique_ptr<TMiniatureCopertine> m_miniature;
     QTimer* m_avanzamento = nullptr;
+    QFutureWatcher<std::optional<CopertineDati>>* m_testi = nullptr;
     bool m_aggiornamento = false;
+    // The rows in sight at the last look, first and past the last.
+    int m_primaInVista = 0;
+    int m_dopoInVista = 0;
+    bool m_primaSchermata = false;
     bool m_letto = true;
     int m_aperta = 0;
 };

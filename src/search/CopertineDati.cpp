@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -21,8 +22,17 @@ constexpr std::array<CopertineDati::Testo, 5> kFiltrati = {CopertineDati::Testo:
 
 } // namespace
 
+void CopertineDati::azzera()
+{
+    m_pool.assign(kTesti, '\0');
+    m_schede.clear();
+    m_senzaTesti = 0;
+}
+
 void CopertineDati::aggiungi(const TScheda& scheda, int posizione)
 {
+    if (m_pool.empty())
+        azzera();
     m_schede.push_back(Scheda{posizione, static_cast<std::uint32_t>(m_pool.size())});
     // Kept as stored, blanks included, so that the filter matches as the search does;
     // trimmed when shown.
@@ -33,32 +43,75 @@ void CopertineDati::aggiungi(const TScheda& scheda, int posizione)
     }
 }
 
-void CopertineDati::carica(const QString& path, const std::vector<int>* posizioni)
+void CopertineDati::aggiungi(int posizione)
 {
-    m_pool.clear();
-    m_schede.clear();
+    if (m_pool.empty())
+        azzera();
+    m_schede.push_back(Scheda{posizione, 0});
+    ++m_senzaTesti;
+}
+
+void CopertineDati::carica(const QString& path, const std::vector<int>* posizioni, int conTesti)
+{
+    azzera();
+    const std::size_t letti = conTesti < 0 ? std::numeric_limits<std::size_t>::max() : std::size_t(conTesti);
+    TArchivio archivio;
+    archivio.open(path);
+    const int count = archivio.count();
     if (!posizioni) {
-        forEachCard(
-            path,
-            [this](int count) {
-                m_schede.reserve(static_cast<std::size_t>(count));
-                // Room for short fields: most cards fit, and a longer one only moves the pool.
-                m_pool.reserve(static_cast<std::size_t>(count) * 96);
-            },
-            [this](const TScheda& scheda, int posizione) { aggiungi(scheda, posizione); });
+        m_schede.reserve(static_cast<std::size_t>(count));
+        // Room for short fields: most cards fit, and a longer one only moves the pool.
+        m_pool.reserve(std::min(letti, static_cast<std::size_t>(count)) * 96);
+        TScheda scheda;
+        while (!archivio.atEnd() && m_schede.size() < letti) {
+            archivio.read(scheda);
+            aggiungi(scheda, archivio.position());
+        }
+        for (int p = static_cast<int>(m_schede.size()) + 1; p <= count; ++p)
+            aggiungi(p);
+        archivio.close();
         return;
     }
-    // The cards of a list: read in archive order, each by its position. A list of most of
-    // the archive is read in one pass, which is what a sequential read does best.
+    m_schede.reserve(posizioni->size());
+    const auto fine = std::upper_bound(posizioni->begin(), posizioni->end(), count);
+    if (letti < posizioni->size()) {
+        // The first cards of a list, each by its position.
+        TScheda scheda;
+        for (auto p = posizioni->begin(); p != fine; ++p) {
+            if (*p < 1)
+                continue;
+            if (m_schede.size() - static_cast<std::size_t>(m_senzaTesti) < letti) {
+                archivio.seek(*p - 1);
+                archivio.read(scheda);
+                aggiungi(scheda, *p);
+            } else {
+                aggiungi(*p);
+            }
+        }
+        archivio.close();
+        return;
+    }
+    archivio.close();
+    // The whole list, read in archive order in one pass, which is what a sequential
+    // read does best.
     std::size_t next = 0;
-    forEachCard(
-        path, [this, posizioni](int) { m_schede.reserve(posizioni->size()); },
-        [&](const TScheda& scheda, int posizione) {
-            while (next < posizioni->size() && (*posizioni)[next] < posizione)
-                ++next;
-            if (next < posizioni->size() && (*posizioni)[next] == posizione)
-                aggiungi(scheda, posizione);
-        });
+    forEachCard(path, [&](const TScheda& scheda, int posizione) {
+        while (next < posizioni->size() && (*posizioni)[next] < posizione)
+            ++next;
+        if (next < posizioni->size() && (*posizioni)[next] == posizione)
+            aggiungi(scheda, posizione);
+    });
+}
+
+bool CopertineDati::prendiTesti(CopertineDati&& tutte)
+{
+    if (tutte.count() != count() || !tutte.completa())
+        return false;
+    for (int i = 0; i < count(); ++i)
+        if (tutte.posizione(i) != posizione(i))
+            return false;
+    *this = std::move(tutte);
+    return true;
 }
 
 std::string_view CopertineDati::bytes(int i, Testo testo) const

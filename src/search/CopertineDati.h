@@ -22,11 +22,21 @@ class CopertineDati {
     static constexpr int kTesti = 7;
 
     // Reads the cards of the archive at `path`: all of them, or those at `posizioni`
-    // (ascending) when given; a position past the end is left out. Throws
+    // (ascending) when given; a position past the end is left out. With `conTesti` at 0
+    // or more, only that many cards (the first ones) are read; the others are known by
+    // their position alone, their texts empty until prendiTesti(): the wall of a large
+    // archive shows its first screen without waiting for the whole file. Throws
     // EArchivioAccess; the cards read before a failure stay.
-    void carica(const QString& path, const std::vector<int>* posizioni = nullptr);
+    void carica(const QString& path, const std::vector<int>* posizioni = nullptr, int conTesti = -1);
+    // Whether every card has its texts.
+    bool completa() const { return m_senzaTesti == 0; }
+    // Takes the texts of `tutte`, a whole reading of the same cards; false, and nothing
+    // taken, when it holds other cards (the archive changed in between).
+    bool prendiTesti(CopertineDati&& tutte);
     // The same one card at a time (tests).
     void aggiungi(const TScheda& scheda, int posizione);
+    // A card known by its position only, its texts still to be read.
+    void aggiungi(int posizione);
 
     int count() const { return static_cast<int>(m_schede.size()); }
     int posizione(int i) const { return m_schede[static_cast<std::size_t>(i)].posizione; }
@@ -49,8 +59,12 @@ class CopertineDati {
     };
     std::string_view bytes(int i, Testo testo) const;
 
+    void azzera();
+
+    // Starts with the texts of a card not read yet: seven empty fields.
     std::string m_pool;
     std::vector<Scheda> m_schede;
+    int m_senzaTesti = 0;
 };
 
 // The wall's filter box: the cards (indices, ascending) where the typed text occurs in

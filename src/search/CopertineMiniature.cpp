@@ -39,20 +39,24 @@ struct TMiniatureCopertine::Condivisa {
     std::vector<int> richieste;
     std::size_t prossima = 0;
     int lato = 0;
-    // The background: on once the window first asks, off again when the cache cannot
-    // be written; it walks the cards from `cursore`.
+    ThumbnailCache::Size taglia = ThumbnailCache::Size::Large;
+    // The background: on once the window's first screen is in, off again when the cache
+    // cannot be written; it walks the cards from `cursore`.
     bool sfondo = false;
     int cursore = 0;
     std::vector<std::uint8_t> fatte; // settled: in the cache, or without a photo
     std::atomic<int> pronte{0};
     std::atomic<bool> scrivibile{true};
-    // Covers being made for the screen, each with the switch that gives it up.
-    std::unordered_map<int, std::shared_ptr<std::atomic<bool>>> inCorso;
+    // Covers being made for the screen. One that scrolls out of sight is made to the end
+    // all the same: its thumbnail is on its way into the cache, where the next visit
+    // finds it.
+    std::unordered_set<int> inCorso;
+    // Set when the window closes: a photo being decoded stops at its next read.
     std::atomic<bool> chiusura{false};
 
     // The thumbnail of card i: its cover photo, or its disc photo where the card has no
     // cover; Missing when it has neither.
-    ThumbnailCache::Thumbnail miniatura(int i, const std::atomic<bool>* cancel) const
+    ThumbnailCache::Thumbnail miniatura(int i, ThumbnailCache::Size size, const std::atomic<bool>* cancel) const
     {
         ThumbnailCache::Thumbnail out;
         const QString posizione = QString::number(origine.posizioni[static_cast<std::size_t>(i)]);
@@ -63,7 +67,7 @@ struct TMiniatureCopertine::Condivisa {
             if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
                 eBianco(path, *bianco, static_cast<qint64>(st.st_size)))
                 continue;
-            out = cache.thumbnail(path, kTaglia, cancel);
+            out = cache.thumbnail(path, size, cancel);
             if (out.source == Source::Cache || out.source == Source::Made || out.source == Source::Cancelled)
                 return out;
         }
@@ -78,6 +82,14 @@ struct TMiniatureCopertine::Condivisa {
         }
     }
 };
+
+ThumbnailCache::Size TMiniatureCopertine::taglia(int lato)
+{
+    for (const ThumbnailCache::Size size : {ThumbnailCache::Size::Large, ThumbnailCache::Size::XLarge})
+        if (lato <= ThumbnailCache::edge(size) * 5 / 4)
+            return size;
+    return ThumbnailCache::Size::XXLarge;
+}
 
 TMiniatureCopertine::TMiniatureCopertine(Origine origine, ThumbnailCache cache, int threads, QObject* parent)
     : QObject(parent), m_condivisa(std::make_shared<Condivisa>())
@@ -103,8 +115,6 @@ TMiniatureCopertine::~TMiniatureCopertine()
         m_condivisa->stop = true;
         // A huge photo being decoded stops at its next read instead of holding the window.
         m_condivisa->chiusura = true;
-        for (auto& [i, cancel] : m_condivisa->inCorso)
-            *cancel = true;
     }
     m_condivisa->lavoro.notify_all();
     for (std::thread& t : m_threads)
@@ -117,19 +127,21 @@ void TMiniatureCopertine::lavora()
     for (;;) {
         int i = -1;
         int lato = 0;
-        std::shared_ptr<std::atomic<bool>> cancel;
+        ThumbnailCache::Size taglia = ThumbnailCache::Size::Large;
+        bool perLoSchermo = false;
         {
             std::unique_lock lock(c.mutex);
             for (;;) {
                 if (c.stop)
                     return;
+                taglia = c.taglia;
                 while (c.prossima < c.richieste.size() && c.inCorso.count(c.richieste[c.prossima]))
                     ++c.prossima;
                 if (c.prossima < c.richieste.size()) {
                     i = c.richieste[c.prossima++];
                     lato = c.lato;
-                    cancel = std::make_shared<std::atomic<bool>>(false);
-                    c.inCorso.emplace(i, cancel);
+                    perLoSchermo = true;
+                    c.inCorso.insert(i);
                     break;
                 }
                 if (c.sfondo && c.scrivibile) {
@@ -146,28 +158,28 @@ void TMiniatureCopertine::lavora()
         }
         // A cover for the screen goes back to the window; a card done in the background
         // only fills the cache.
-        const ThumbnailCache::Thumbnail t = c.miniatura(i, cancel ? cancel.get() : &c.chiusura);
-        const bool fatta = t.source != Source::Cancelled;
+        const ThumbnailCache::Thumbnail t = c.miniatura(i, taglia, &c.chiusura);
+        if (t.source == Source::Cancelled)
+            return; // the window is closing
         const bool perso = (t.source == Source::Made || t.source == Source::Unreadable) && !t.stored &&
                            c.scrivibile.load(std::memory_order_relaxed);
         {
             std::lock_guard lock(c.mutex);
-            if (cancel) {
+            if (perLoSchermo) {
                 c.inCorso.erase(i);
-                // Given up, yet wanted again meanwhile (back in sight, or at a new size):
-                // the worker that skipped it as being made leaves it to the queue's end.
+                // Wanted again meanwhile at a new size: the worker that skipped it as being
+                // made left it, so it goes to the queue's end.
                 const auto asked = std::find(c.richieste.begin(), c.richieste.end(), i);
-                if (!fatta && asked != c.richieste.end() &&
+                if (lato != c.lato && asked != c.richieste.end() &&
                     static_cast<std::size_t>(asked - c.richieste.begin()) < c.prossima)
                     c.richieste.push_back(i);
             }
-            if (fatta)
-                c.segnaFatta(i);
+            c.segnaFatta(i);
             // What cannot be kept need not be made ahead: the screen's covers still are.
             if (perso && t.source == Source::Made)
                 c.scrivibile = false;
         }
-        if (!cancel || !fatta)
+        if (!perLoSchermo)
             continue;
         QImage immagine;
         if (!t.image.isNull()) {
@@ -203,15 +215,10 @@ void TMiniatureCopertine::richiedi(const std::vector<int>& indici, int lato)
     {
         Condivisa& c = *m_condivisa;
         std::lock_guard lock(c.mutex);
-        // Covers no longer wanted that are being made for the screen are given up.
-        const std::unordered_set<int> volute(daFare.begin(), daFare.end());
-        for (auto& [i, cancel] : c.inCorso)
-            if (!volute.count(i) || c.lato != lato)
-                *cancel = true;
         c.richieste = std::move(daFare);
         c.prossima = 0;
         c.lato = lato;
-        c.sfondo = true;
+        c.taglia = taglia(lato);
     }
     m_condivisa->lavoro.notify_all();
 
@@ -246,6 +253,17 @@ void TMiniatureCopertine::consegna(int i, int lato, QImage immagine, bool senzaF
         m_stato[static_cast<std::size_t>(i)] = Stato::Pronta;
     }
     emit pronta(i);
+}
+
+void TMiniatureCopertine::avviaSfondo()
+{
+    {
+        std::lock_guard lock(m_condivisa->mutex);
+        if (m_condivisa->sfondo)
+            return;
+        m_condivisa->sfondo = true;
+    }
+    m_condivisa->lavoro.notify_all();
 }
 
 QImage TMiniatureCopertine::immagine(int i) const

@@ -44,14 +44,20 @@ class TMiniatureCopertine : public QObject {
     TMiniatureCopertine(Origine origine, ThumbnailCache cache, int threads = 0, QObject* parent = nullptr);
     ~TMiniatureCopertine() override;
 
-    // The thumbnails made and kept by the desktop's cache: this size serves the wall up
-    // to kLatoMassimo pixels and the printed inventory.
-    static constexpr ThumbnailCache::Size kTaglia = ThumbnailCache::Size::Large;
+    // The thumbnails the desktop's cache makes and keeps for covers drawn at `lato`
+    // device pixels: the large ones (256) up to 320 pixels, so that the whole wall on an
+    // ordinary screen and the printed inventory share one set; larger ones beyond, for
+    // the big covers of a high-density screen.
+    static ThumbnailCache::Size taglia(int lato);
+
+    // Starts making the thumbnails of every card in the background, behind the covers
+    // asked for: the window calls it once its first screen is in.
+    void avviaSfondo();
 
     // Wants the covers of the cards `indici`, most wanted first, fitted within `lato`
-    // device pixels. Covers already at hand are not made again; covers asked before,
-    // not in `indici` and still being made are given up; covers outside `indici` are
-    // forgotten once more than kTenute are held.
+    // device pixels. Covers already at hand are not made again; covers asked before and
+    // not yet begun are dropped; covers outside `indici` are forgotten once more than
+    // kTenute are held.
     void richiedi(const std::vector<int>& indici, int lato);
 
     // The cover of card `i`: at the size last asked for, or at an earlier size while the

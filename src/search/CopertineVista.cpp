@@ -47,6 +47,20 @@ void TCopertineModel::filtra(const QString& testo)
     endResetModel();
 }
 
+void TCopertineModel::testiArrivati()
+{
+    if (trimControls(m_filtro).isEmpty()) {
+        if (rowCount() > 0)
+            emit dataChanged(index(0), index(rowCount() - 1));
+        return;
+    }
+    // What was shown was filtered without these texts: every card is looked at again.
+    std::vector<int> mostrate = filtraCopertine(m_dati, m_filtro);
+    beginResetModel();
+    m_mostrate = std::move(mostrate);
+    endResetModel();
+}
+
 int TCopertineModel::riga(int indice) const
 {
     const auto it = std::lower_bound(m_mostrate.begin(), m_mostrate.end(), indice);
@@ -175,18 +189,32 @@ void TCopertinaDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     }
 
     const QRect testo(cella.left() + 6, box.bottom() + 7, cella.width() - 12, m_altezzaTesto);
-    const QFontMetrics fmTitolo(m_titolo);
+    if (testo.width() != m_larghezzaTesti || m_testi.size() > 4000) {
+        m_testi.clear();
+        m_larghezzaTesti = testo.width();
+    }
+    const QString titolo = index.data(Qt::DisplayRole).toString();
+    const QString artista = index.data(TCopertineModel::ArtistaRole).toString();
+    Testi& t = m_testi[i];
+    if (t.titoloPronto.text().isNull() || t.titolo != titolo || t.artista != artista) {
+        auto pronto = [&testo](const QString& s, const QFont& font) {
+            QStaticText st(QFontMetrics(font).elidedText(s, Qt::ElideRight, testo.width()));
+            st.setTextFormat(Qt::PlainText);
+            st.prepare(QTransform(), font);
+            return st;
+        };
+        t = Testi{titolo, artista, pronto(titolo, m_titolo), pronto(artista, m_artista)};
+    }
+    const int altezzaTitolo = QFontMetrics(m_titolo).height();
+    const auto centrato = [&testo](const QStaticText& st, int y) {
+        return QPointF(testo.left() + (testo.width() - st.size().width()) / 2, y);
+    };
     p->setFont(m_titolo);
     p->setPen(kTitolo);
-    p->drawText(QRect(testo.left(), testo.top(), testo.width(), fmTitolo.height()), Qt::AlignHCenter | Qt::AlignTop,
-                fmTitolo.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, testo.width()));
-    const QFontMetrics fmArtista(m_artista);
+    p->drawStaticText(centrato(t.titoloPronto, testo.top()), t.titoloPronto);
     p->setFont(m_artista);
     p->setPen(kArtista);
-    p->drawText(
-        QRect(testo.left(), testo.top() + fmTitolo.height() + 2, testo.width(), fmArtista.height()),
-        Qt::AlignHCenter | Qt::AlignTop,
-        fmArtista.elidedText(index.data(TCopertineModel::ArtistaRole).toString(), Qt::ElideRight, testo.width()));
+    p->drawStaticText(centrato(t.artistaPronto, testo.top() + altezzaTitolo + 2), t.artistaPronto);
 
     if (option.state & QStyle::State_HasFocus) {
         p->setRenderHint(QPainter::Antialiasing);

@@ -5,7 +5,10 @@
 #include <QAbstractListModel>
 #include <QFont>
 #include <QImage>
+#include <QStaticText>
 #include <QStyledItemDelegate>
+
+#include <unordered_map>
 
 #include <vector>
 
@@ -23,6 +26,9 @@ class TCopertineModel : public QAbstractListModel {
 
     // Shows the cards that match the filter text (see filtraCopertine).
     void filtra(const QString& testo);
+    // The data's cards got their texts (see CopertineDati::prendiTesti): the covers are
+    // drawn again, and filtered again when a filter is on.
+    void testiArrivati();
     const QString& filtro() const { return m_filtro; }
 
     // The card (index into the data) on row `riga`, and the row of a card (-1: hidden).
@@ -71,6 +77,14 @@ class TCopertinaDelegate : public QStyledItemDelegate {
     // Drawn once per side: the blank picture and the square of a cover on its way.
     mutable QImage m_bianca;
     mutable QImage m_attesa;
+    // The titles and artists laid out for the cell's width, by card: scrolling draws the
+    // same few dozen texts again and again, and laying out text is most of a cover's cost.
+    struct Testi {
+        QString titolo, artista;
+        QStaticText titoloPronto, artistaPronto;
+    };
+    mutable std::unordered_map<int, Testi> m_testi;
+    mutable int m_larghezzaTesti = -1;
 };
 
 // The wall's blank picture, for a card without photos, at `lato` pixels.

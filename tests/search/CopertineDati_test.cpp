@@ -125,4 +125,26 @@ TEST(CopertineDatiTest, ReadsTheCardsOfTheArchiveOrOfAList)
     ASSERT_EQ(elenco.count(), 3);
     EXPECT_EQ(elenco.posizione(1), 5);
     EXPECT_EQ(elenco.testo(1, CopertineDati::Testo::Titolo), QStringLiteral("Disco 5"));
+
+    // The first cards at once, the others by their position until a whole reading comes.
+    for (const std::vector<int>* lista : {static_cast<const std::vector<int>*>(nullptr), &posizioni}) {
+        SCOPED_TRACE(lista ? "list" : "archive");
+        CopertineDati prime;
+        prime.carica(path, lista, 2);
+        CopertineDati intere;
+        intere.carica(path, lista);
+        ASSERT_EQ(prime.count(), intere.count());
+        EXPECT_FALSE(prime.completa());
+        for (int i = 0; i < prime.count(); ++i) {
+            EXPECT_EQ(prime.posizione(i), intere.posizione(i));
+            EXPECT_EQ(prime.testo(i, CopertineDati::Testo::Titolo),
+                      i < 2 ? intere.testo(i, CopertineDati::Testo::Titolo) : QString());
+        }
+        EXPECT_FALSE(prime.prendiTesti(CopertineDati(tutte)) && lista);
+        CopertineDati copia = intere;
+        EXPECT_TRUE(prime.prendiTesti(std::move(copia)));
+        EXPECT_TRUE(prime.completa());
+        EXPECT_EQ(prime.testo(prime.count() - 1, CopertineDati::Testo::Titolo),
+                  intere.testo(intere.count() - 1, CopertineDati::Testo::Titolo));
+    }
 }

@@ -134,6 +134,7 @@ TEST_F(MiniatureTest, AskingAgainDropsWhatIsNoLongerInSight)
     auto m = miniature(kCards, 1);
     m->richiedi(tutte(kCards - 1), 128);
     m->richiedi({kCards - 1}, 128);
+    m->avviaSfondo();
     ASSERT_TRUE(attendi(*m, {kCards - 1}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->sfondoFinito(); }, 30000));
     QTest::qWait(50);
@@ -146,7 +147,7 @@ TEST_F(MiniatureTest, AskingAgainDropsWhatIsNoLongerInSight)
     for (int p = 1; p <= kCards; ++p) {
         SCOPED_TRACE(p);
         EXPECT_TRUE(QFileInfo::exists(cache.thumbnailPath(
-            TMiniatureCopertine::kTaglia, ThumbnailCache::fileUri(foto(p, fotostore::Lato::Copertina)))));
+            TMiniatureCopertine::taglia(128), ThumbnailCache::fileUri(foto(p, fotostore::Lato::Copertina)))));
     }
 }
 
@@ -176,6 +177,7 @@ TEST_F(MiniatureTest, AnUnwritableCacheStillShowsCovers)
         scrivi(p, fotostore::Lato::Copertina, jpeg(plainPicture(QSize(400, 400), Qt::blue)));
     auto m = miniature(12);
     m->richiedi({0, 1, 2}, 128);
+    m->avviaSfondo();
     ASSERT_TRUE(attendi(*m, {0, 1, 2}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(m->stato(i), Stato::Pronta);

@@ -15,6 +15,7 @@
 #include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -286,6 +287,26 @@ TEST_F(CopertineTest, AScreenReaderAndTheKeyboardReachEverything)
     w->cmdEsci->setFocus();
     QTest::keyClick(w->cmdEsci, Qt::Key_Return);
     EXPECT_FALSE(w->isVisible());
+}
+
+// A large archive shows its first covers before the whole file is read; the titles of the
+// others come with a reading on a thread of its own, and a filter typed meanwhile is
+// applied again to every card.
+TEST_F(CopertineTest, TheTitlesOfALargeArchiveComeAfterTheFirstScreen)
+{
+    const int n = TfrmCopertine::kSchedeSubito + 100;
+    std::vector<TScheda> cards;
+    for (int i = 1; i <= n; ++i)
+        cards.push_back(searchtest::titled(QStringLiteral("Disco %1").arg(i)));
+    writeCards(cards);
+    auto w = apri();
+    EXPECT_EQ(w->model().rowCount(), n);
+    EXPECT_EQ(w->lblConta->text(), QLocale().toString(n) + QStringLiteral(" copertine"));
+    w->txtFiltro->setText(QStringLiteral("disco %1").arg(n));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->dati().completa(); }, 20000));
+    EXPECT_EQ(mostrate(*w), QStringList{QStringLiteral("Disco %1").arg(n)});
+    w->txtFiltro->clear();
+    EXPECT_EQ(w->model().index(n - 2).data().toString(), QStringLiteral("Disco %1").arg(n - 1));
 }
 
 // An empty archive opens an empty wall that says so.
