@@ -1,8 +1,11 @@
 // The two heavy paths of the attachment and webcam windows.
 // - Attaching a large document: the copy through a temporary file into the attachment
 //   folder, against QFile::copy of the same file (a 256 MiB file, warm cache).
+// - The replace question: finding the cards of every archive that name an attachment,
+//   over an archive of 100,000 cards (warm cache), against reading the file with `cat`.
 // - The webcam preview: the user-interface thread's work for one camera frame, from the
 //   frame's arrival to the preview painted, at 1280 x 720 and 1920 x 1080.
+#include "ArchiveGenerator.h"
 #include "BenchSupport.h"
 #include "editor/Allegati.h"
 #include "editor/WebCam.h"
@@ -17,6 +20,9 @@
 #include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
 
 using namespace bench;
 
@@ -57,6 +63,33 @@ void BM_AttachLargeDocument(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kDocumento);
 }
 BENCHMARK(BM_AttachLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_ReplaceQuestionScan(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    const QString archive = folder + QStringLiteral("Vinili.vin");
+    if (!generator::writeArchive(archive, 100000))
+        qFatal("cannot write the archive");
+    warmPageCache(archive);
+    std::size_t found = 0;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        found = allegati::riferimenti(folder, QStringLiteral("Ricevuta.pdf")).size();
+        const double s = seconds(start);
+        total += s;
+        state.SetIterationTime(s);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(("cat '" + archive.toStdString() + "' > /dev/null").c_str()) != 0)
+        state.SkipWithError("cat failed");
+    const double cat = seconds(start);
+    state.counters["scan_ms"] = total / static_cast<double>(state.iterations()) * 1000;
+    state.counters["cat_ms"] = cat * 1000;
+    state.counters["archives_found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_ReplaceQuestionScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A camera that the benchmark feeds by hand.
 class IdleCamera : public Camera {

@@ -39,7 +39,7 @@ const char* const kStati[] = {"Mint (M)", "Near Mint (NM or M-)", "Very Good Plu
                               "Good Plus (G+)"};
 
 // A collection export as Discogs writes it; one row in fifty has a note over two lines,
-// one in a hundred repeats an earlier record.
+// one in a hundred is a second copy of an earlier release.
 QByteArray discogsExport(int rows)
 {
     std::mt19937 rng(20240115);
@@ -55,7 +55,7 @@ QByteArray discogsExport(int rows)
         out += kFormati[rng() % 5];
         out += ',' + QByteArray::number(rng() % 6) + ',';
         out += rng() % 10 == 0 ? QByteArray("0") : QByteArray::number(1950 + rng() % 75) + "-03-01";
-        out += ',' + QByteArray::number(1000000 + i) + ",Scaffale " + QByteArray::number(rng() % 20);
+        out += ',' + QByteArray::number(1000000 + n) + ",Scaffale " + QByteArray::number(rng() % 20);
         out += ",2021-03-14 18:22:05,";
         out += kStati[rng() % 5];
         out += ',';

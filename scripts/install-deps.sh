@@ -18,6 +18,9 @@ packages=(
   libgtest-dev libbenchmark-dev
   # A test reads the exported spreadsheet back through LibreOffice (headless, ~260 MB).
   libreoffice-calc-nogui
+  # Printing asks CUPS whether a job was taken (Qt does not); a test prints on queues of a
+  # print server of its own (cupsd) with the CUPS-PDF virtual printer and reads the file back.
+  libcups2-dev printer-driver-cups-pdf
 )
 
 missing=()

@@ -10,11 +10,11 @@
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
+#include "storage/ArchivioNuovo.h"
 #include "storage/Scheda.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -109,11 +109,18 @@ void TfrmCreaCatalogo::btnApplicaClick()
         platform.dialogs.warning(this, kMsgNomeUsato);
         return;
     }
-    // NewOnly: never truncate a file that appeared since the check above.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Written aside and named without replacing: a file (or a link) that took the name
+    // since the check above is left alone.
+    try {
+        TArchivioNuovo nuovo(path);
+        nuovo.finish();
+        nuovo.publish();
+    } catch (const EArchivioEsistente&) {
+        platform.dialogs.warning(this, kMsgNomeUsato);
+        return;
+    } catch (const EArchivioAccess&) {
         throw std::runtime_error(kMsgCreazioneFallita.toStdString());
-    file.close();
+    }
     platform.dialogs.information(this, kMsgArchivioCreato);
     close();
 }

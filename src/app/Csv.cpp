@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cstring>
 
 namespace csv {
@@ -71,7 +72,8 @@ QString message(const Error& error)
             .arg(error.line())
             .arg(kMaxColumns);
     case Error::Kind::ColumnCount:
-        return QStringLiteral("Attenzione: la riga %1 del file contiene %2, mentre la prima riga ne contiene %3.")
+        return QStringLiteral("Attenzione: la riga %1 del file contiene %2, mentre la prima riga ne contiene soltanto "
+                              "%3.")
                    .arg(error.line())
                    .arg(colonne(error.cells()), QString::number(error.expected())) +
                kCorreggi;
@@ -138,14 +140,25 @@ std::string_view Table::bytes(int row, int column) const
 QString Table::text(int row, int column) const
 {
     const std::string_view b = bytes(row, column);
-    if (m_encoding == Encoding::Utf8)
-        return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
-    return cp1252::decode(b.data(), static_cast<qsizetype>(b.size()));
+    return QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
+}
+
+Encoding Table::encoding() const
+{
+    if (m_windows1252Lines == 0)
+        return Encoding::Utf8;
+    return m_utf8Lines == 0 ? Encoding::Windows1252 : Encoding::Mixed;
+}
+
+bool Table::padded(int row) const
+{
+    return std::binary_search(m_padded.begin(), m_padded.end(), row);
 }
 
 std::size_t Table::memoryUsed() const
 {
-    return m_text.capacity() + m_cellEnd.capacity() * sizeof(std::uint32_t) + m_lines.capacity() * sizeof(int);
+    return m_text.capacity() + m_cellEnd.capacity() * sizeof(std::uint32_t) +
+           (m_lines.capacity() + m_padded.capacity()) * sizeof(int);
 }
 
 namespace {
@@ -199,6 +212,80 @@ char detectSeparator(std::string_view b)
     return cellsOfRecord(b, pos, ';') > cellsOfRecord(b, pos, ',') ? ';' : ',';
 }
 
+// Excel's first line "sep=;" names the separator and is no row. The separator, or 0
+// when the file has no such line; `b` then begins after it.
+char separatorLine(std::string_view& b)
+{
+    if (b.size() < 5 || (b.substr(0, 4) != "sep=" && b.substr(0, 4) != "SEP="))
+        return 0;
+    const char sep = b[4];
+    if (sep != ',' && sep != ';' && sep != '\t' && sep != '|')
+        return 0;
+    std::size_t end = 5;
+    if (end < b.size() && b[end] == '\r')
+        ++end;
+    if (end < b.size() && b[end] == '\n')
+        ++end;
+    else if (end < b.size() && b[end - 1] != '\r')
+        return 0; // more text on the line: a cell that happens to begin so
+    b.remove_prefix(end);
+    return sep;
+}
+
+// Spreadsheets save "Unicode text" as UTF-16, a NUL byte beside every ASCII letter;
+// without a byte order mark it is told by the NUL bytes all on one side of each pair.
+bool looksUtf16(std::string_view b)
+{
+    const std::size_t n = std::min<std::size_t>(b.size(), 4096) & ~std::size_t(1);
+    if (n < 4)
+        return false;
+    std::size_t nulEven = 0;
+    std::size_t nulOdd = 0;
+    for (std::size_t i = 0; i < n; i += 2) {
+        nulEven += b[i] == '\0' ? 1 : 0;
+        nulOdd += b[i + 1] == '\0' ? 1 : 0;
+    }
+    const std::size_t pairs = n / 2;
+    return (nulEven == 0 && nulOdd * 4 >= pairs) || (nulOdd == 0 && nulEven * 4 >= pairs);
+}
+
+bool isAscii(std::string_view b)
+{
+    for (const char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// A file put together from two programs may hold lines of both encodings: each line
+// that is valid UTF-8 is UTF-8, another is Windows-1252. Returns the file all in UTF-8
+// and counts the lines with letters beyond ASCII read each way.
+std::string perLine(std::string_view b, int& utf8Lines, int& windows1252Lines)
+{
+    std::string out;
+    out.reserve(b.size() + b.size() / 4);
+    std::size_t start = 0;
+    while (start < b.size()) {
+        std::size_t end = start;
+        while (end < b.size() && b[end] != '\n' && b[end] != '\r')
+            ++end;
+        const std::string_view line = b.substr(start, end - start);
+        if (isAscii(line)) {
+            out.append(line);
+        } else if (isUtf8(line)) {
+            out.append(line);
+            ++utf8Lines;
+        } else {
+            out.append(cp1252::decode(line.data(), static_cast<qsizetype>(line.size())).toStdString());
+            ++windows1252Lines;
+        }
+        if (end < b.size())
+            out.push_back(b[end]);
+        start = end + 1;
+    }
+    return out;
+}
+
 } // namespace
 
 Table parse(const QByteArray& bytes)
@@ -206,9 +293,10 @@ Table parse(const QByteArray& bytes)
     std::string_view b(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     if (b.starts_with("\xFF\xFE") || b.starts_with("\xFE\xFF"))
         throw Error(Error::Kind::Utf16);
-    const bool bom = b.starts_with("\xEF\xBB\xBF");
-    if (bom)
+    if (b.starts_with("\xEF\xBB\xBF"))
         b.remove_prefix(3);
+    if (looksUtf16(b))
+        throw Error(Error::Kind::Utf16);
     if (const std::size_t nul = b.find('\0'); nul != std::string_view::npos)
         throw Error(Error::Kind::Binary, 1 + linesIn(b, 0, nul));
     // The end-of-file mark of old DOS programs.
@@ -216,15 +304,20 @@ Table parse(const QByteArray& bytes)
         b.remove_suffix(1);
 
     Table t;
-    t.m_encoding = bom || isUtf8(b) ? Encoding::Utf8 : Encoding::Windows1252;
-    t.m_separator = detectSeparator(b);
+    std::string converted;
+    if (!isUtf8(b)) {
+        converted = perLine(b, t.m_utf8Lines, t.m_windows1252Lines);
+        b = converted;
+    }
+    const char named = separatorLine(b);
+    t.m_separator = named ? named : detectSeparator(b);
     const char sep = t.m_separator;
     // Most of the file's bytes become cell text.
     t.m_text.reserve(b.size());
 
     const std::size_t n = b.size();
     std::size_t pos = 0;
-    int line = 1;
+    int line = named ? 2 : 1;
     while (pos < n) {
         const int recordLine = line;
         const std::size_t firstCell = t.m_cellEnd.size();
@@ -232,7 +325,7 @@ Table parse(const QByteArray& bytes)
         for (;;) {
             std::size_t start = pos;
             // Blanks before an opening quote do not count ("a", "b").
-            while (start < n && (b[start] == ' ' || b[start] == '\t'))
+            while (start < n && (b[start] == ' ' || (b[start] == '\t' && sep != '\t')))
                 ++start;
             if (start < n && b[start] == '"') {
                 const int quoteLine = line;
@@ -251,7 +344,7 @@ Table parse(const QByteArray& bytes)
                     }
                     break;
                 }
-                while (pos < n && (b[pos] == ' ' || b[pos] == '\t'))
+                while (pos < n && (b[pos] == ' ' || (b[pos] == '\t' && sep != '\t')))
                     ++pos;
                 if (pos < n && b[pos] != sep && b[pos] != '\r' && b[pos] != '\n')
                     throw Error(Error::Kind::TextAfterQuote, quoteLine);
@@ -289,8 +382,10 @@ Table parse(const QByteArray& bytes)
         }
         if (t.m_columns == 0)
             t.m_columns = cells;
-        if (cells < t.m_columns)
-            throw Error(Error::Kind::ColumnCount, recordLine, cells, t.m_columns);
+        if (cells < t.m_columns) {
+            t.m_cellEnd.resize(firstCell + static_cast<std::size_t>(t.m_columns), t.m_cellEnd.back());
+            t.m_padded.push_back(t.rows());
+        }
         if (cells > t.m_columns) {
             const std::uint32_t lastKept = t.m_cellEnd[firstCell + static_cast<std::size_t>(t.m_columns) - 1];
             if (!isBlank(std::string_view(t.m_text).substr(lastKept)))
@@ -298,7 +393,8 @@ Table parse(const QByteArray& bytes)
             t.m_cellEnd.resize(firstCell + static_cast<std::size_t>(t.m_columns));
             t.m_text.resize(lastKept);
         }
-        if (t.rows() >= kMaxRows)
+        // The first row may name the columns: it does not count.
+        if (t.rows() > kMaxRows)
             throw Error(Error::Kind::TooManyRows, recordLine);
         t.m_lines.push_back(recordLine);
     }

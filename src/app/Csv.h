@@ -10,20 +10,23 @@
 #include <vector>
 
 // Reading a CSV file as spreadsheets and Discogs write it: UTF-8 with or without a
-// byte order mark, or Windows-1252; ',' or ';' between the cells; cells in double
-// quotes may hold separators, doubled quotes and line breaks. No widgets.
+// byte order mark, or Windows-1252, decided line by line; ',' or ';' between the cells,
+// or what Excel's first line "sep=;" names; cells in double quotes may hold separators,
+// doubled quotes and line breaks. No widgets.
 namespace csv {
 
 // Larger files are refused unread: a collection of a hundred thousand records takes
 // a few tens of megabytes.
 inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
-// More rows than any collection has: a file of that many short lines is refused rather
-// than turned into millions of cards.
+// More rows than any collection has: a file of more records than that (a line naming
+// the columns aside) is refused rather than turned into millions of cards.
 inline constexpr int kMaxRows = 1000000;
 // Far more columns than the fields of a card: a row with more is no record of a collection.
 inline constexpr int kMaxColumns = 256;
 
-enum class Encoding { Utf8, Windows1252 };
+// How the lines with letters beyond ASCII were read: all as UTF-8, all as Windows-1252,
+// or some each way (a file put together from two programs).
+enum class Encoding { Utf8, Windows1252, Mixed };
 
 // Why a file cannot be read. `line` is the line of the file (1-based, as a text editor
 // counts them) where the trouble begins, 0 where no line applies.
@@ -37,8 +40,8 @@ class Error : public std::runtime_error {
         Utf16,          // a UTF-16 text, which spreadsheets write as "Unicode text"
         UnclosedQuote,  // a quoted cell never closed
         TextAfterQuote, // a closing quote followed by more text in the same cell
-        ColumnCount,    // a row with more or fewer cells than the first
-        TooManyRows,    // more than kMaxRows rows
+        ColumnCount,    // a row with more cells than the first
+        TooManyRows,    // more than kMaxRows rows besides the first
         TooManyColumns, // a row of more than kMaxColumns cells
     };
     Error(Kind kind, int line = 0, int cells = 0, int expected = 0);
@@ -58,21 +61,27 @@ class Error : public std::runtime_error {
 // The message a user reads: Italian, naming the line.
 QString message(const Error& error);
 
-// The cells of a file, kept compact: every cell's text, quotes undone, in the file's own
-// encoding, one after another in one buffer. Every row has the cells of the first row:
-// a row with fewer is an error, one with more is an error unless the extra cells are
-// empty (spreadsheets write trailing separators). Rows with nothing but blanks are left
-// out, as blank lines are.
+// The cells of a file, kept compact: every cell's text, quotes undone, in UTF-8, one
+// after another in one buffer. Every row has the cells of the first row: a row with
+// fewer (some exporters drop empty cells at the end) gets empty ones and is marked as
+// padded; one with more is an error unless the extra cells are empty (spreadsheets write
+// trailing separators). Rows with nothing but blanks are left out, as blank lines are.
 class Table {
   public:
-    Encoding encoding() const { return m_encoding; }
+    Encoding encoding() const;
+    // In a file that is not UTF-8 throughout, the lines holding letters beyond ASCII
+    // read as UTF-8 and those read as Windows-1252.
+    int utf8Lines() const { return m_utf8Lines; }
+    int windows1252Lines() const { return m_windows1252Lines; }
     char separator() const { return m_separator; }
     int rows() const { return static_cast<int>(m_lines.size()); }
     int columns() const { return m_columns; }
     // The line of the file on which a row begins.
     int line(int row) const { return m_lines[static_cast<std::size_t>(row)]; }
+    // Whether a row had fewer cells than the first and was padded with empty ones.
+    bool padded(int row) const;
 
-    // A cell's bytes in the file's encoding.
+    // A cell's bytes, in UTF-8.
     std::string_view bytes(int row, int column) const;
     // A cell's text.
     QString text(int row, int column) const;
@@ -83,12 +92,14 @@ class Table {
 
   private:
     friend Table parse(const QByteArray& bytes);
-    Encoding m_encoding = Encoding::Utf8;
+    int m_utf8Lines = 0;
+    int m_windows1252Lines = 0;
     char m_separator = ',';
     int m_columns = 0;
     std::string m_text;
     std::vector<std::uint32_t> m_cellEnd; // rows * columns ends in m_text
     std::vector<int> m_lines;
+    std::vector<int> m_padded; // rows, ascending
 };
 
 // Reads a whole file's bytes. Throws Error.

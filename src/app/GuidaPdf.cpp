@@ -2,8 +2,9 @@
 
 #include "app/GuidaTopics.h"
 #include "platform/Pictures.h"
+#include "platform/SafeFile.h"
 
-#include <QFileInfo>
+#include <QIODevice>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -36,7 +37,10 @@ QString html()
 
 bool scriviGuidaPdf(const QString& path)
 {
-    QPdfWriter pdf(path);
+    SafeFile file(path);
+    if (!file.isOpen())
+        return false;
+    QPdfWriter pdf(&file.device());
     pdf.setTitle(QStringLiteral("Groovarium Pro - Guida all'utilizzo del software"));
     pdf.setCreator(QStringLiteral("Groovarium Pro"));
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18),
@@ -48,5 +52,5 @@ bool scriviGuidaPdf(const QString& path)
                     pictureImage(QStringLiteral("app/logo"), QSize(880, 208)));
     doc.setHtml(html());
     doc.print(&pdf);
-    return pdf.pageLayout().isValid() && QFileInfo(path).size() > 0;
+    return pdf.pageLayout().isValid() && file.device().size() > 0 && file.commit();
 }

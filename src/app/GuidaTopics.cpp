@@ -180,8 +180,14 @@ const GuidaTopic& guidaImportazione()
                            "colonne, non diventa una scheda."),
             QStringLiteral("L'anteprima mostra ogni riga come verrà salvata ed evidenzia le righe con testi più lunghi "
                            "del campo, che vengono tagliati, quelle con caratteri che l'archivio non può contenere, "
-                           "salvati come punto interrogativo, e quelle che ripetono un disco già presente nel file. "
-                           "Con le apposite caselle queste righe si possono escludere dall'importazione."),
+                           "salvati come punto interrogativo, quelle che ripetono un disco già presente nel file (per "
+                           "Discogs la stessa pubblicazione, per gli altri file tutti i campi uguali) e quelle con un "
+                           "valore che non è un importo, salvato così com'è. Con le apposite caselle queste righe si "
+                           "possono escludere dall'importazione; una riga ripetuta resta esclusa solo se la sua prima "
+                           "copia viene importata."),
+            QStringLiteral("Il valore si legge anche con il simbolo o la sigla della valuta (\"€ 30\", \"12,5 $\", "
+                           "\"EUR 20\") e con i punti delle migliaia (\"1.250,00\"). Un file che mescola le codifiche "
+                           "UTF-8 e Windows-1252 viene letto riga per riga, e l'anteprima lo segnala."),
             QStringLiteral("Si scrive il nome del nuovo archivio e si preme \"Crea archivio\": l'archivio compare "
                            "nell'elenco solo quando tutte le schede sono state scritte. Se l'importazione viene "
                            "interrotta o non riesce, non resta nessun archivio a metà."),

@@ -144,8 +144,9 @@ void TfrmImportaCatalogo::creaIntestazione(const QString& filePath)
     lblFile->setGeometry(36, 122, 924, 20);
     const QString tipo =
         m_mappa.discogs ? QStringLiteral("collezione esportata da Discogs") : QStringLiteral("file CSV");
-    const QString codifica =
-        m_table.encoding() == csv::Encoding::Utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1252");
+    const QString codifica = m_table.encoding() == csv::Encoding::Utf8          ? QStringLiteral("UTF-8")
+                             : m_table.encoding() == csv::Encoding::Windows1252 ? QStringLiteral("Windows-1252")
+                                                                                : QStringLiteral("codifica mista");
     const QString separatore =
         m_table.separator() == ';' ? QStringLiteral("punto e virgola") : QStringLiteral("virgola");
     const QString dettagli = QStringLiteral("   ·   %1   ·   %2   ·   separatore: %3").arg(tipo, codifica, separatore);
@@ -273,7 +274,23 @@ void TfrmImportaCatalogo::creaAnteprima()
     m_model = new TModelloImport(this);
     grdAnteprima = new QTableView(m_panel);
     grdAnteprima->setObjectName(QStringLiteral("grdAnteprima"));
-    grdAnteprima->setGeometry(328, 222, 632, 296);
+    // Room below the grid for the line about a file of mixed encodings, when it has one.
+    const bool mista = m_table.encoding() == csv::Encoding::Mixed;
+    grdAnteprima->setGeometry(328, 222, 632, mista ? 252 : 274);
+    lblCodifica = new QLabel(m_panel);
+    lblCodifica->setObjectName(QStringLiteral("lblCodifica"));
+    lblCodifica->setFont(appFont("Verdana", 9));
+    lblCodifica->setStyleSheet(QStringLiteral("color: #8A4B00;"));
+    lblCodifica->setGeometry(328, 478, 632, 20);
+    lblCodifica->setVisible(mista);
+    if (mista) {
+        lblCodifica->setText(
+            QStringLiteral("Il file mescola due codifiche. Righe con lettere accentate o simboli: %1 in UTF-8, %2 in "
+                           "Windows-1252.")
+                .arg(numero(m_table.utf8Lines()), numero(m_table.windows1252Lines())));
+        lblCodifica->setToolTip(QStringLiteral("Ogni riga è stata letta nella codifica in cui è valida: controllare "
+                                               "nell'anteprima che le lettere accentate siano giuste."));
+    }
     grdAnteprima->setModel(m_model);
     grdAnteprima->setWordWrap(false);
     grdAnteprima->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -295,15 +312,17 @@ void TfrmImportaCatalogo::creaAnteprima()
 
 void TfrmImportaCatalogo::creaScelte()
 {
-    chkEscludiTagliate = casella("chkEscludiTagliate", QRect(328, 524, 420, 22), m_panel);
+    chkEscludiTagliate = casella("chkEscludiTagliate", QRect(328, 502, 420, 22), m_panel);
     chkEscludiTagliate->setIcon(quadratino(TModelloImport::kColoreTagliata));
-    chkEscludiNonRappresentabili = casella("chkEscludiNonRappresentabili", QRect(328, 546, 420, 22), m_panel);
+    chkEscludiNonRappresentabili = casella("chkEscludiNonRappresentabili", QRect(328, 524, 420, 22), m_panel);
     chkEscludiNonRappresentabili->setIcon(quadratino(TModelloImport::kColoreNonRappresentabile));
-    chkEscludiRipetute = casella("chkEscludiRipetute", QRect(328, 568, 420, 22), m_panel);
+    chkEscludiRipetute = casella("chkEscludiRipetute", QRect(328, 546, 420, 22), m_panel);
     chkEscludiRipetute->setIcon(quadratino(TModelloImport::kColoreRipetuta));
-    chkSoloSegnalate = casella("chkSoloSegnalate", QRect(760, 524, 200, 22), m_panel);
+    chkEscludiValori = casella("chkEscludiValori", QRect(328, 568, 420, 22), m_panel);
+    chkEscludiValori->setIcon(quadratino(TModelloImport::kColoreValore));
+    chkSoloSegnalate = casella("chkSoloSegnalate", QRect(760, 502, 200, 22), m_panel);
     chkSoloSegnalate->setText(QStringLiteral("Mostra solo le righe segnalate"));
-    for (QCheckBox* c : {chkEscludiTagliate, chkEscludiNonRappresentabili, chkEscludiRipetute})
+    for (QCheckBox* c : {chkEscludiTagliate, chkEscludiNonRappresentabili, chkEscludiRipetute, chkEscludiValori})
         connect(c, &QCheckBox::clicked, this, &TfrmImportaCatalogo::chkEscludiClick);
     connect(chkSoloSegnalate, &QCheckBox::clicked, this, &TfrmImportaCatalogo::chkSoloSegnalateClick);
 
@@ -324,6 +343,8 @@ std::uint8_t TfrmImportaCatalogo::escludi() const
         e |= NonRappresentabile;
     if (chkEscludiRipetute->isChecked())
         e |= Ripetuta;
+    if (chkEscludiValori->isChecked())
+        e |= ValoreNonLeggibile;
     return e;
 }
 
@@ -347,14 +368,16 @@ void TfrmImportaCatalogo::aggiornaConteggi()
         int quante;
         const char* testo;
     };
-    for (const Scelta& s : {Scelta{chkEscludiTagliate, n.tagliate, "Escludi le righe con testi tagliati (%1)"},
-                            Scelta{chkEscludiNonRappresentabili, n.nonRappresentabili,
-                                   "Escludi le righe con caratteri non supportati (%1)"},
-                            Scelta{chkEscludiRipetute, n.ripetute, "Escludi le righe ripetute (%1)"}}) {
+    for (const Scelta& s :
+         {Scelta{chkEscludiTagliate, n.tagliate, "Escludi le righe con testi tagliati (%1)"},
+          Scelta{chkEscludiNonRappresentabili, n.nonRappresentabili,
+                 "Escludi le righe con caratteri non supportati (%1)"},
+          Scelta{chkEscludiRipetute, n.ripetute, "Escludi le righe ripetute (%1)"},
+          Scelta{chkEscludiValori, n.valoriNonLeggibili, "Escludi le righe con valore non leggibile (%1)"}}) {
         s.casella->setText(QString::fromUtf8(s.testo).arg(numero(s.quante)));
         s.casella->setEnabled(s.quante > 0);
     }
-    const int daCreare = m_model->righe().daImportare(escludi());
+    const int daCreare = m_model->inclusione().incluse();
     lblConteggi->setText(
         QStringLiteral("%1 righe lette   ·   %2 schede da creare").arg(numero(n.righe), numero(daCreare)));
 }
@@ -389,8 +412,9 @@ void TfrmImportaCatalogo::setScrittura(bool attiva)
 {
     m_scrittura = attiva;
     m_interrompi = false;
-    for (QWidget* w : std::initializer_list<QWidget*>{txtNome, chkIntestazione, scrColonne, chkEscludiTagliate,
-                                                      chkEscludiNonRappresentabili, chkEscludiRipetute, btnCrea})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtNome, chkIntestazione, scrColonne, chkEscludiTagliate,
+                                         chkEscludiNonRappresentabili, chkEscludiRipetute, chkEscludiValori, btnCrea})
         if (w)
             w->setEnabled(!attiva);
     if (!attiva)
@@ -427,7 +451,7 @@ void TfrmImportaCatalogo::btnCreaClick()
         dialogs.warning(this, kMsgImportaNessunaColonna);
         return;
     }
-    const int schede = m_model->righe().daImportare(escludi());
+    const int schede = m_model->inclusione().incluse();
     if (schede == 0) {
         dialogs.warning(this, kMsgImportaNessunaRiga);
         return;

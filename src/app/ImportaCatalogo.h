@@ -18,9 +18,10 @@ class TModelloImport;
 struct Platform;
 
 // Imports a CSV file as a new archive. The preview shows every row as it will be stored
-// and marks the rows cut to fit, those with characters the archive cannot hold and the
-// repeated ones; for a file that is not a Discogs export the user picks the field of
-// each column. Nothing is written before "Crea archivio", and then all or nothing.
+// and marks the rows cut to fit, those with characters the archive cannot hold, the
+// repeated ones, those whose value cannot be read and those short of cells; for a file
+// that is not a Discogs export the user picks the field of each column. Nothing is
+// written before "Crea archivio", and then all or nothing.
 // A per-use window owned by the archive catalogue.
 class TfrmImportaCatalogo : public TDialogForm {
     Q_OBJECT
@@ -36,9 +37,11 @@ class TfrmImportaCatalogo : public TDialogForm {
     std::vector<QComboBox*> cboColonne; // one per column of the file (not for Discogs)
     QTableView* grdAnteprima = nullptr;
     QLabel* lblConteggi = nullptr;
+    QLabel* lblCodifica = nullptr; // shown for a file that mixes two encodings
     QCheckBox* chkEscludiTagliate = nullptr;
     QCheckBox* chkEscludiNonRappresentabili = nullptr;
     QCheckBox* chkEscludiRipetute = nullptr;
+    QCheckBox* chkEscludiValori = nullptr;
     QCheckBox* chkSoloSegnalate = nullptr;
     QProgressBar* prgScrittura = nullptr;
     TImageButton* btnCrea = nullptr;

@@ -264,36 +264,93 @@ QString annoDaTesto(QStringView text)
     return t.toString();
 }
 
-QString valoreDaTesto(QStringView text)
+namespace {
+
+bool digits(QStringView s)
+{
+    return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// Digits in groups of three after a first group of one to three: "1.250.000".
+bool thousands(QStringView s, QChar separator)
+{
+    const QList<QStringView> groups = s.split(separator);
+    if (groups.size() < 2 || groups.front().size() > 3 || !digits(groups.front()))
+        return false;
+    return std::all_of(groups.begin() + 1, groups.end(), [](QStringView g) { return g.size() == 3 && digits(g); });
+}
+
+// The currency a value may carry before or after it.
+constexpr const char16_t* kValute[] = {u"€", u"$", u"£", u"¥", u"euro", u"euri", u"EUR", u"USD", u"GBP", u"CHF"};
+
+} // namespace
+
+std::optional<QString> valoreDaTesto(QStringView text)
 {
     QString v;
     v.reserve(text.size());
     for (QChar c : text)
-        if (!c.isSpace() && c != u'€')
+        if (!c.isSpace())
             v += c;
-    if (v.startsWith(QStringLiteral("EUR"), Qt::CaseInsensitive))
-        v.remove(0, 3);
-    else if (v.endsWith(QStringLiteral("EUR"), Qt::CaseInsensitive))
-        v.chop(3);
-    const qsizetype comma = v.lastIndexOf(u',');
-    const qsizetype point = v.lastIndexOf(u'.');
-    if (comma >= 0 && point >= 0) {
-        // Both: the later one separates the decimals, the other the thousands.
-        if (point > comma) {
-            v.remove(u',');
-            v.replace(u'.', u',');
-        } else {
-            v.remove(u'.');
+    if (v.isEmpty())
+        return QStringLiteral("0,00");
+    for (const char16_t* valuta : kValute) {
+        const QStringView code(valuta);
+        if (v.startsWith(code, Qt::CaseInsensitive)) {
+            v.remove(0, code.size());
+            break;
         }
-    } else if (point >= 0) {
-        // Points alone: one point before one or two digits is a decimal point, anything
-        // else ("1.250", "1.250.000") separates thousands as Italians write them.
-        if (v.count(u'.') == 1 && v.size() - point - 1 >= 1 && v.size() - point - 1 <= 2)
-            v.replace(u'.', u',');
-        else
-            v.remove(u'.');
+        if (v.endsWith(code, Qt::CaseInsensitive)) {
+            v.chop(code.size());
+            break;
+        }
     }
-    return valore::normalize(v);
+    // The whole euros and the decimals, as the forms people write them.
+    QStringView interi;
+    QStringView decimali;
+    const qsizetype comma = v.indexOf(u',');
+    const qsizetype point = v.indexOf(u'.');
+    if (comma >= 0 && point >= 0) {
+        const qsizetype lastComma = v.lastIndexOf(u',');
+        const qsizetype lastPoint = v.lastIndexOf(u'.');
+        // The later separator is the decimal one, once; the other one groups thousands.
+        const QChar gruppi = lastPoint > lastComma ? u',' : u'.';
+        const qsizetype decimale = std::max(lastComma, lastPoint);
+        if (v.count(v[decimale]) != 1 || !thousands(QStringView(v).first(decimale), gruppi))
+            return std::nullopt;
+        interi = QStringView(v).first(decimale);
+        decimali = QStringView(v).sliced(decimale + 1);
+    } else if (comma >= 0) {
+        if (v.count(u',') != 1)
+            return std::nullopt;
+        interi = QStringView(v).first(comma);
+        decimali = QStringView(v).sliced(comma + 1);
+    } else if (point >= 0) {
+        // "1.250" and "1.250.000" group thousands, as Italians write them; "12.5" and
+        // "12.50" have a decimal point.
+        if (thousands(v, u'.'))
+            interi = v;
+        else if (v.count(u'.') == 1) {
+            interi = QStringView(v).first(point);
+            decimali = QStringView(v).sliced(point + 1);
+        } else
+            return std::nullopt;
+    } else {
+        interi = v;
+    }
+    QString cifre;
+    for (QChar c : interi)
+        if (c != u'.' && c != u',')
+            cifre += c;
+    if ((cifre.isEmpty() && decimali.isEmpty()) || (!cifre.isEmpty() && !digits(cifre)) ||
+        (!decimali.isEmpty() && !digits(decimali)))
+        return std::nullopt;
+    // More whole euros than the field can hold is no value of a record.
+    while (cifre.size() > 1 && cifre.front() == u'0')
+        cifre.remove(0, 1);
+    if (cifre.size() > 12)
+        return std::nullopt;
+    return valore::normalize(cifre + u',' + decimali.toString());
 }
 
 bool isDiscogs(const csv::Table& table)
@@ -409,6 +466,9 @@ Riga rigaDiscogs(const csv::Table& t, int row)
     // The notes, then the release number, which must survive a long note.
     const QString note = trimControls(cella(kNote));
     const QString id = trimControls(cella(kReleaseId));
+    r.perCampi = false;
+    r.identita = id;
+    r.incompleta = t.padded(row);
     const QString discogs = id.isEmpty() ? QString() : QStringLiteral("Discogs ") + id;
     if (note.isEmpty() || discogs.isEmpty()) {
         testi[indice(Campo::Note)] = note.isEmpty() ? discogs : note;
@@ -439,15 +499,21 @@ Riga mappaRiga(const csv::Table& table, const Mappa& mappa, int row)
         if (!campo)
             continue;
         QString testo = suUnaRiga(table.text(row, c));
-        if (*campo == Campo::Anno)
+        if (*campo == Campo::Anno) {
             testo = annoDaTesto(testo);
-        else if (*campo == Campo::Valore)
-            testo = valoreDaTesto(testo);
+        } else if (*campo == Campo::Valore) {
+            // What cannot be read is kept as it was and marked, never made 0,00.
+            if (std::optional<QString> valore = valoreDaTesto(testo))
+                testo = *valore;
+            else
+                r.valoreNonLeggibile = true;
+        }
         r.testi[static_cast<std::size_t>(indice(*campo))] = std::move(testo);
     }
     QString& valore = r.testi[indice(Campo::Valore)];
     if (valore.isEmpty())
         valore = QStringLiteral("0,00");
+    r.incompleta = table.padded(row);
     return r;
 }
 

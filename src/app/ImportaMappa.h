@@ -24,6 +24,15 @@ extern const std::array<const char*, kDiscogsColumns> kDiscogsHeader;
 struct Riga {
     std::array<QString, kCampiTesto> testi;
     std::uint32_t accorciati = 0; // one bit per field, 1 << field index
+    // What tells the record apart from the others. A Discogs row is the release of its
+    // release_id (none when the row has none): another pressing is another record. A
+    // row of any other file is all its fields, and `identita` is not used.
+    bool perCampi = true;
+    QString identita;
+    // The value column held something that is no amount; its text is kept as it was.
+    bool valoreNonLeggibile = false;
+    // The row of the file had fewer cells than the first and was padded.
+    bool incompleta = false;
 };
 
 // How the columns of the file become fields.
@@ -73,8 +82,11 @@ QString statoDiscogs(QStringView disco, QStringView copertina);
 // Any other file's year column: a date gives its four-digit year, "0" nothing; a text
 // of four characters or fewer is kept.
 QString annoDaTesto(QStringView text);
-// Any other file's value column in the value field's form ("12,50"): a comma or a point
-// as decimal separator, thousands separators, a euro sign; "0,00" when unreadable.
-QString valoreDaTesto(QStringView text);
+// Any other file's value column in the value field's form ("12,50"), rounded as the
+// editor rounds: a currency sign or code before or after ("€ 30", "12,5 $", "EUR 20",
+// "30 euro"), a decimal comma with thousands points ("1.250,00"), a decimal point with
+// no comma ("12.5") or with thousands commas ("1,234.56"); "0,00" for an empty text.
+// Nothing when the text holds no amount that can be read.
+std::optional<QString> valoreDaTesto(QStringView text);
 
 } // namespace importa

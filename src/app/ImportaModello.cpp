@@ -7,6 +7,8 @@ using namespace importa;
 const QColor TModelloImport::kColoreTagliata(0xFF, 0xC9, 0x8A);
 const QColor TModelloImport::kColoreNonRappresentabile(0xF4, 0xA6, 0xA6);
 const QColor TModelloImport::kColoreRipetuta(0xFF, 0xE8, 0x7A);
+const QColor TModelloImport::kColoreValore(0xD9, 0xB8, 0xF2);
+const QColor TModelloImport::kColoreIncompleta(0xB8, 0xDC, 0xF5);
 const QColor TModelloImport::kColoreEsclusa(0xE4, 0xE8, 0xEC);
 
 namespace {
@@ -26,6 +28,7 @@ void TModelloImport::imposta(Righe righe, std::vector<Campo> campi)
     beginResetModel();
     m_righe = std::move(righe);
     m_campi = std::move(campi);
+    m_inclusione = m_righe.inclusione(m_escludi);
     filtra();
     endResetModel();
 }
@@ -35,6 +38,7 @@ void TModelloImport::setEscludi(std::uint8_t escludi)
     if (escludi == m_escludi)
         return;
     m_escludi = escludi;
+    m_inclusione = m_righe.inclusione(m_escludi);
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
@@ -72,12 +76,19 @@ QString TModelloImport::segnalazioni(int r) const
         parti << QStringLiteral("testo tagliato");
     if (segni & NonRappresentabile)
         parti << QStringLiteral("caratteri non supportati");
-    if (segni & Ripetuta)
-        parti << QStringLiteral("ripete la riga %1").arg(m_righe.linea(m_righe.ripete(r)));
+    if (segni & ValoreNonLeggibile)
+        parti << QStringLiteral("valore non leggibile");
+    if (segni & Incompleta)
+        parti << QStringLiteral("celle mancanti");
+    if (segni & Ripetuta) {
+        // Left out as a repeat: the copy that goes in; otherwise the first copy.
+        const int tenuta = m_inclusione.ripeteInclusa(r);
+        parti << QStringLiteral("ripete la riga %1").arg(m_righe.linea(tenuta >= 0 ? tenuta : m_righe.ripete(r)));
+    }
     if (parti.isEmpty())
         return {};
     QString testo = parti.join(QStringLiteral(", "));
-    if (!m_righe.inclusa(r, m_escludi))
+    if (!m_inclusione.inclusa(r))
         return QStringLiteral("Esclusa: ") + testo;
     testo[0] = testo[0].toUpper();
     return testo;
@@ -112,7 +123,7 @@ QVariant TModelloImport::data(const QModelIndex& index, int role) const
     const int r = riga(index.row());
     const int col = index.column();
     const std::uint8_t segni = m_righe.segni(r);
-    const bool esclusa = !m_righe.inclusa(r, m_escludi);
+    const bool esclusa = !m_inclusione.inclusa(r);
     const bool isCampo = col >= kPrimoCampo;
     const Campo campo = isCampo ? m_campi[static_cast<std::size_t>(col - kPrimoCampo)] : Campo::Titolo;
     const std::uint32_t bit = isCampo ? 1u << static_cast<int>(campo) : 0;
@@ -133,6 +144,9 @@ QVariant TModelloImport::data(const QModelIndex& index, int role) const
                 .arg(campoInfo(campo).capacity);
         if (m_righe.campiNonRappresentabili(r) & bit)
             return QStringLiteral("Caratteri che l'archivio non può contenere: vengono salvati come \"?\".");
+        if ((segni & ValoreNonLeggibile) && campo == Campo::Valore)
+            return QStringLiteral("Il file non contiene un importo leggibile: il testo viene salvato così com'è e "
+                                  "non entra nei totali.");
         return {};
     case Qt::BackgroundRole:
         if (esclusa)
@@ -141,10 +155,16 @@ QVariant TModelloImport::data(const QModelIndex& index, int role) const
             return kColoreNonRappresentabile;
         if (m_righe.campiTagliati(r) & bit)
             return kColoreTagliata;
+        if ((segni & ValoreNonLeggibile) && isCampo && campo == Campo::Valore)
+            return kColoreValore;
         if (segni & NonRappresentabile)
             return tenue(kColoreNonRappresentabile);
         if (segni & Tagliata)
             return tenue(kColoreTagliata);
+        if (segni & ValoreNonLeggibile)
+            return tenue(kColoreValore);
+        if (segni & Incompleta)
+            return col == kColonnaSegni ? kColoreIncompleta : tenue(kColoreIncompleta);
         if (segni & Ripetuta)
             return col == kColonnaSegni ? kColoreRipetuta : tenue(kColoreRipetuta);
         return {};

@@ -21,6 +21,8 @@ class TModelloImport : public QAbstractTableModel {
     static const QColor kColoreTagliata;
     static const QColor kColoreNonRappresentabile;
     static const QColor kColoreRipetuta;
+    static const QColor kColoreValore;
+    static const QColor kColoreIncompleta;
     static const QColor kColoreEsclusa;
 
     explicit TModelloImport(QObject* parent = nullptr);
@@ -31,6 +33,8 @@ class TModelloImport : public QAbstractTableModel {
 
     void setEscludi(std::uint8_t escludi);
     std::uint8_t escludi() const { return m_escludi; }
+    // Which rows go into the archive with the rows left out now.
+    const importa::Inclusione& inclusione() const { return m_inclusione; }
     // Only the marked rows, to find them among many.
     void setSoloSegnalate(bool solo);
 
@@ -52,6 +56,7 @@ class TModelloImport : public QAbstractTableModel {
     importa::Righe m_righe;
     std::vector<Campo> m_campi;
     std::uint8_t m_escludi = 0;
+    importa::Inclusione m_inclusione;
     bool m_soloSegnalate = false;
     std::vector<int> m_segnalate; // rows shown when only marked rows are
 };

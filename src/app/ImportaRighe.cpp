@@ -41,16 +41,23 @@ void Righe::reserve(int rows, std::size_t bytesPerRow)
 void Righe::aggiungi(int line, const Riga& riga)
 {
     Info info{static_cast<std::uint32_t>(m_pool.size()), line, riga.accorciati, 0, -1, 0};
+    QString composto;
     for (int i = 0; i < kCampiTesto; ++i) {
         const std::size_t lengthAt = m_pool.size();
         m_pool.push_back('\0');
-        const QString& testo = riga.testi[static_cast<std::size_t>(i)];
-        if (testo.isEmpty())
+        const QString* testo = &riga.testi[static_cast<std::size_t>(i)];
+        if (testo->isEmpty())
             continue;
+        // An accent written as a letter and a combining mark ("e" + U+0301) is one
+        // character of the code page once composed.
+        if (std::any_of(testo->begin(), testo->end(), [](QChar c) { return c.unicode() >= 0x300; })) {
+            composto = testo->normalized(QString::NormalizationForm_C);
+            testo = &composto;
+        }
         // As putting the text into its field does it, straight into the buffer: trimmed,
         // each character one byte ('?' where the code page has none), cut to capacity.
         const int cap = kCampi[static_cast<std::size_t>(i)].capacity;
-        QStringView t(testo);
+        QStringView t(*testo);
         while (!t.isEmpty() && t.front().unicode() <= 32)
             t = t.sliced(1);
         while (!t.isEmpty() && t.back().unicode() <= 32)
@@ -90,10 +97,14 @@ void Righe::aggiungi(int line, const Riga& riga)
         info.segni |= Tagliata;
     if (info.nonRappresentabili)
         info.segni |= NonRappresentabile;
+    if (riga.valoreNonLeggibile)
+        info.segni |= ValoreNonLeggibile;
+    if (riga.incompleta)
+        info.segni |= Incompleta;
     m_righe.push_back(info);
 
     const int r = size() - 1;
-    const std::string key = chiave(r);
+    const std::string key = chiave(r, riga);
     if (!key.empty()) {
         const auto [it, nuova] = m_prime.try_emplace(key, r);
         if (!nuova) {
@@ -106,24 +117,59 @@ void Righe::aggiungi(int line, const Riga& riga)
     m_conteggi.tagliate += (segni & Tagliata) ? 1 : 0;
     m_conteggi.nonRappresentabili += (segni & NonRappresentabile) ? 1 : 0;
     m_conteggi.ripetute += (segni & Ripetuta) ? 1 : 0;
+    m_conteggi.valoriNonLeggibili += (segni & ValoreNonLeggibile) ? 1 : 0;
+    m_conteggi.incomplete += (segni & Incompleta) ? 1 : 0;
 }
 
-std::string Righe::chiave(int r) const
+std::string Righe::chiave(int r, const Riga& riga) const
 {
+    if (!riga.perCampi) {
+        const QString id = trimControls(riga.identita);
+        return id.isEmpty() ? std::string() : '\x02' + id.toStdString();
+    }
     std::string key;
     bool vuota = true;
-    for (Campo c : {Campo::Editore, Campo::Titolo, Campo::Destinatario}) {
-        for (char ch : bytes(r, c)) {
+    for (int c = 0; c < kCampiTesto; ++c) {
+        for (char ch : bytes(r, static_cast<Campo>(c))) {
             const auto u = static_cast<unsigned char>(ch);
             if (u <= 32 || u == 0xA0)
                 continue;
             key.push_back(static_cast<char>(minuscola(u)));
-            vuota = false;
+            if (static_cast<Campo>(c) != Campo::Valore)
+                vuota = false;
         }
         key.push_back('\x01');
     }
-    // Rows with none of the three say nothing about being the same record.
+    // Rows with nothing but a value say nothing about being the same record.
     return vuota ? std::string() : key;
+}
+
+Inclusione Righe::inclusione(std::uint8_t escludi) const
+{
+    Inclusione out;
+    out.m_stato.assign(m_righe.size(), Inclusione::kInclusa);
+    const std::uint8_t altri = escludi & static_cast<std::uint8_t>(~Ripetuta);
+    // The row going in for each record, at the index of the record's first row.
+    std::vector<std::int32_t> tenuta;
+    if (escludi & Ripetuta)
+        tenuta.assign(m_righe.size(), -1);
+    for (std::size_t r = 0; r < m_righe.size(); ++r) {
+        const Info& i = m_righe[r];
+        if (i.segni & altri) {
+            out.m_stato[r] = Inclusione::kEsclusa;
+            continue;
+        }
+        if (!tenuta.empty()) {
+            const std::size_t prima = i.ripete >= 0 ? static_cast<std::size_t>(i.ripete) : r;
+            if (tenuta[prima] >= 0) {
+                out.m_stato[r] = tenuta[prima];
+                continue;
+            }
+            tenuta[prima] = static_cast<std::int32_t>(r);
+        }
+        ++out.m_incluse;
+    }
+    return out;
 }
 
 std::string_view Righe::bytes(int r, Campo campo) const
@@ -158,16 +204,6 @@ void Righe::scheda(int r, TScheda& out) const
     putText(out, Campo::InVendita, kInVenditaNo);
 }
 
-int Righe::daImportare(std::uint8_t escludi) const
-{
-    if (escludi == 0)
-        return size();
-    int n = 0;
-    for (const Info& i : m_righe)
-        n += inclusa(i.segni, escludi) ? 1 : 0;
-    return n;
-}
-
 void Righe::completa()
 {
     std::unordered_map<std::string, int>().swap(m_prime);
@@ -197,10 +233,11 @@ Righe costruisciRighe(const csv::Table& table, const Mappa& mappa)
 Esito scriviArchivio(const Righe& righe, const Scrittura& scrittura)
 {
     TArchivioNuovo nuovo(scrittura.path, scrittura.mode);
-    const int totale = righe.daImportare(scrittura.escludi);
+    const Inclusione inclusione = righe.inclusione(scrittura.escludi);
+    const int totale = inclusione.incluse();
     TScheda scheda;
     for (int r = 0; r < righe.size(); ++r) {
-        if (!righe.inclusa(r, scrittura.escludi))
+        if (!inclusione.inclusa(r))
             continue;
         righe.scheda(r, scheda);
         nuovo.append(scheda);

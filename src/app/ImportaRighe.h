@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,7 +22,11 @@ namespace importa {
 enum Segno : std::uint8_t {
     Tagliata = 1,           // a text longer than its field: cut to fit
     NonRappresentabile = 2, // characters that Windows-1252 cannot hold: stored as '?'
-    Ripetuta = 4,           // same artist, title and catalogue code as an earlier row
+    // The same record as an earlier row: for Discogs the same release_id, for any other
+    // file the same text in every field.
+    Ripetuta = 4,
+    ValoreNonLeggibile = 8, // a value that is no amount: stored as it was
+    Incompleta = 16,        // fewer cells than the first row of the file: the others empty
 };
 
 struct Conteggi {
@@ -29,6 +34,26 @@ struct Conteggi {
     int tagliate = 0;
     int nonRappresentabili = 0;
     int ripetute = 0;
+    int valoriNonLeggibili = 0;
+    int incomplete = 0;
+};
+
+// Which rows go into the archive for a choice of what to leave out. A repeated row is
+// left out only for repeating a row that goes in: when the first copy of a record is
+// itself left out (cut, say), the next copy takes its place.
+class Inclusione {
+  public:
+    bool inclusa(int r) const { return m_stato[static_cast<std::size_t>(r)] == kInclusa; }
+    // The row going in that a repeated row left out repeats; -1 for any other row.
+    int ripeteInclusa(int r) const { return std::max(-1, m_stato[static_cast<std::size_t>(r)]); }
+    int incluse() const { return m_incluse; }
+
+  private:
+    friend class Righe;
+    static constexpr std::int32_t kInclusa = -1;
+    static constexpr std::int32_t kEsclusa = -2;
+    std::vector<std::int32_t> m_stato;
+    int m_incluse = 0;
 };
 
 // Kept compact for a hundred thousand rows: the texts of a row's 21 fields as stored
@@ -49,7 +74,7 @@ class Righe {
     // a character the code page cannot hold.
     std::uint32_t campiTagliati(int r) const { return info(r).tagliati; }
     std::uint32_t campiNonRappresentabili(int r) const { return info(r).nonRappresentabili; }
-    // The earlier row a repeated row repeats; -1 for the others.
+    // The first row of the same record that a repeated row repeats; -1 for the others.
     int ripete(int r) const { return info(r).ripete; }
 
     std::string_view bytes(int r, Campo campo) const;
@@ -57,10 +82,10 @@ class Righe {
     // The card of a row: its 21 fields, not for sale, no attachments.
     void scheda(int r, TScheda& out) const;
 
-    static bool inclusa(std::uint8_t segni, std::uint8_t escludi) { return (segni & escludi) == 0; }
-    bool inclusa(int r, std::uint8_t escludi) const { return inclusa(segni(r), escludi); }
+    // The rows that go into the archive when those with the marks `escludi` are left out.
+    Inclusione inclusione(std::uint8_t escludi) const;
     const Conteggi& conteggi() const { return m_conteggi; }
-    int daImportare(std::uint8_t escludi) const;
+    int daImportare(std::uint8_t escludi) const { return inclusione(escludi).incluse(); }
 
     std::size_t memoryUsed() const;
 
@@ -74,8 +99,9 @@ class Righe {
         std::uint8_t segni;
     };
     const Info& info(int r) const { return m_righe[static_cast<std::size_t>(r)]; }
-    // Artist, title and catalogue code, without blanks and in lower case.
-    std::string chiave(int r) const;
+    // What makes two rows the same record: the identity the mapping gave, or every field
+    // as stored, without blanks and in lower case; empty when nothing tells.
+    std::string chiave(int r, const Riga& riga) const;
 
     std::string m_pool;
     std::vector<Info> m_righe;

@@ -1,18 +1,22 @@
 #include "editor/AllegaCartella.h"
 
 #include "editor/Allegati.h"
+#include "editor/Avanzamento.h"
 #include "editor/Cartoline.h"
 #include "editor/CartolineLayout.h"
 #include "editor/DialogLook.h"
+#include "editor/Navigazione.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
+#include "platform/SafeFile.h"
 #include "platform/Shell.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -150,6 +154,31 @@ void TfrmAllegaCartella::txtFileChange(int riga)
     btnApri[r]->setEnabled(!trimControls(txtFile[r]->text()).isEmpty());
 }
 
+namespace {
+
+enum class Risposta { Sostituisci, Mantieni, Entrambi };
+
+// The replace question: Sì, No, or keep both under a name of their own.
+Risposta chiediSostituzione(QWidget* owner, Dialogs& dialogs, const QString& testo)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral(" Groovarium Pro"), testo, QMessageBox::NoButton, owner);
+    box.setObjectName(QStringLiteral("msgSostituisci"));
+    QPushButton* si = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    QPushButton* entrambi = box.addButton(QStringLiteral("Conserva entrambi"), QMessageBox::ActionRole);
+    si->setObjectName(QStringLiteral("btnSi"));
+    no->setObjectName(QStringLiteral("btnNo"));
+    entrambi->setObjectName(QStringLiteral("btnEntrambi"));
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    dialogs.execModal(box);
+    if (box.clickedButton() == si)
+        return Risposta::Sostituisci;
+    return box.clickedButton() == entrambi ? Risposta::Entrambi : Risposta::Mantieni;
+}
+
+} // namespace
+
 void TfrmAllegaCartella::btnSfogliaClick(int riga)
 {
     Platform& platform = m_editor.platform();
@@ -158,33 +187,65 @@ void TfrmAllegaCartella::btnSfogliaClick(int riga)
                                                 QStringLiteral("Tutti i file (*.*) (*)"));
     if (scelto.isEmpty())
         return;
-    const std::optional<QString> nome = allegati::nomeArchiviabile(QFileInfo(scelto).fileName());
+    std::optional<QString> nome = allegati::nomeArchiviabile(QFileInfo(scelto).fileName());
     if (!nome) {
         dialogs.warning(this, QString::fromUtf8(kMsgNomeTroppoLungo));
         return;
     }
+    // Opened and looked at before anything else: a FIFO or a device is refused at once.
+    const allegati::Sorgente sorgente(scelto);
+    if (sorgente.stato() == allegati::Sorgente::Stato::NonRegolare) {
+        dialogs.warning(this, QString::fromUtf8(kMsgNonRegolare));
+        return;
+    }
+    if (sorgente.stato() != allegati::Sorgente::Stato::Pronta) {
+        dialogs.warning(this, QString::fromUtf8(kMsgCopiaFallita));
+        return;
+    }
     QLineEdit* file = txtFile[static_cast<std::size_t>(riga)];
     const QString cartella = allegati::cartella(platform.programFolder);
-    const QString destinazione = cartella + *nome;
     // The row takes the new name only once it names a file in the folder: a failed copy
     // leaves the name it had, so the card never names a document that is not there.
     if (!QDir().mkpath(cartella)) {
         dialogs.warning(this, QString::fromUtf8(kMsgCopiaFallita));
         return;
     }
-    if (QFileInfo::exists(destinazione)) {
+    // Whatever stands at the name counts, a link too, even one that leads nowhere.
+    if (safefile::nameTaken(cartella + *nome)) {
         // Picked from the folder itself: already in place, and nothing to ask.
-        if (allegati::stessoFile(scelto, destinazione) ||
-            !dialogs.confirm(this, QString::fromUtf8(kMsgSovrascrivere))) {
+        if (allegati::stessoFile(scelto, cartella + *nome)) {
             file->setText(*nome);
             return;
         }
+        const QString libero = allegati::nomeLibero(cartella, *nome);
+        const auto altri = allegati::riferimenti(platform.programFolder, *nome, m_editor.archivePath(),
+                                                 navigazione::numero(m_editor.position()).value_or(0));
+        switch (chiediSostituzione(this, dialogs, allegati::domandaSostituzione(altri, libero))) {
+        case Risposta::Mantieni:
+            file->setText(*nome);
+            return;
+        case Risposta::Entrambi:
+            nome = libero;
+            break;
+        case Risposta::Sostituisci:
+            break;
+        }
     }
-    if (!allegati::copia(scelto, destinazione)) {
+    allegati::EsitoCopia esito = allegati::EsitoCopia::Fallita;
+    avanzamento::esegui(
+        this, QStringLiteral(" Allega file"),
+        QStringLiteral("Copia di «%1» nella cartella dei documenti allegati…").arg(*nome),
+        [&](const avanzamento::Avanza& avanza) { esito = allegati::copia(sorgente, cartella + *nome, avanza); });
+    switch (esito) {
+    case allegati::EsitoCopia::Copiata:
+        file->setText(*nome);
+        break;
+    case allegati::EsitoCopia::Annullata:
+        break;
+    case allegati::EsitoCopia::Fallita:
         dialogs.warning(this, QString::fromUtf8(kMsgCopiaFallita));
-        return;
+        break;
     }
-    file->setText(*nome);
 }
 
 void TfrmAllegaCartella::btnApriClick(int riga)

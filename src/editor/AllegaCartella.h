@@ -49,13 +49,13 @@ class TfrmAllegaCartella : public TDialogForm {
 // The editor's "Allega file": opens the window on the card's six attachment values.
 void allegaFile(TfrmCartoline& editor);
 
-inline constexpr const char* kMsgSovrascrivere =
-    "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
-    "Si vuole sovrascrivere il file esistente?";
 inline constexpr const char* kMsgCopiaFallita =
     "Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati. Accertarsi che "
     "il file sia leggibile e di possedere i privilegi di scrittura nella cartella di installazione del "
     "programma.";
+inline constexpr const char* kMsgNonRegolare =
+    "Attenzione: il file scelto non è un documento che si possa allegare (è una cartella, una periferica o un "
+    "canale di comunicazione tra programmi). Scegliere un file normale.";
 inline constexpr const char* kMsgNomeTroppoLungo =
     "Attenzione: il nome del file è troppo lungo per essere registrato nella scheda. Rinominare il file con "
     "un nome più breve e riprovare.";

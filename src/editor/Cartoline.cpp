@@ -1,6 +1,7 @@
 #include "editor/Cartoline.h"
 
 #include "editor/AllegaCartella.h"
+#include "editor/Allegati.h"
 #include "editor/CartolineLayout.h"
 #include "editor/FotoAzioni.h"
 #include "editor/FotoPrefetch.h"
@@ -12,6 +13,7 @@
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
+#include "platform/SafeFile.h"
 #include "storage/Archivio.h"
 #include "storage/FotoStore.h"
 
@@ -202,7 +204,9 @@ void TfrmCartoline::creaPulsanti()
                 connect(b, &TImageButton::clicked, this, gestore);
         for (const auto& [n, link] : finestre)
             if (nome == n)
-                connect(b, &TImageButton::clicked, this, [this, link] {
+                // Captured by a name of its own: clang 14, which builds the fuzz targets,
+                // cannot capture a structured binding.
+                connect(b, &TImageButton::clicked, this, [this, link = link] {
                     if (m_links.*link)
                         (m_links.*link)(*this);
                 });
@@ -334,10 +338,15 @@ void TfrmCartoline::CaricaFoto()
 
 bool TfrmCartoline::SalvaFoto()
 {
+    return SalvaFoto(position());
+}
+
+bool TfrmCartoline::SalvaFoto(const QString& posizione)
+{
     const QString& folder = m_platform.programFolder;
     return fotostore::ensureFolder(folder) &&
-           imgFoto->store(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina)) &&
-           imgFoto02->store(fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco));
+           imgFoto->store(fotostore::path(folder, archiveName(), posizione, fotostore::Lato::Copertina)) &&
+           imgFoto02->store(fotostore::path(folder, archiveName(), posizione, fotostore::Lato::Disco));
 }
 
 void TfrmCartoline::SvuotaScheda()
@@ -357,6 +366,12 @@ void TfrmCartoline::SvuotaScheda()
 
 void TfrmCartoline::FormShow()
 {
+    // An archive has just been opened: what a program ended in the middle of a save left
+    // behind goes now, and a folder without locks is said again once.
+    m_avvisoSenzaBlocco = false;
+    const QString& folder = m_platform.programFolder;
+    for (const QString& cartella : {folder, fotostore::folder(folder), allegati::cartella(folder)})
+        safefile::removeStaleTemporaries(cartella);
     SvuotaScheda();
 }
 
@@ -389,7 +404,8 @@ void TfrmCartoline::cmdSalvaClick()
     }
     navigazione::Salvataggio esito;
     try {
-        esito = navigazione::salva(archivePath(), position(), LeggiScheda());
+        esito = navigazione::salva(archivePath(), position(), LeggiScheda(),
+                                   [this](int posizione) { return SalvaFoto(QString::number(posizione)); });
         lblPosizione->setText(QString::number(esito.posizione));
     } catch (const EArchivioAccess&) {
         m_platform.dialogs.error(this, kMsgArchivioAccesso);
@@ -397,16 +413,19 @@ void TfrmCartoline::cmdSalvaClick()
             editing->setFocus();
         return;
     }
-    const bool fotoSalvate = SalvaFoto();
     m_platform.dialogs.information(
         this, esito.riscritta
                   ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
                   : QStringLiteral("La scheda corrente è stata inserita in archivio."));
-    if (!fotoSalvate)
+    if (!esito.fotoSalvate)
         m_platform.dialogs.warning(
             this, QStringLiteral("Attenzione: la scheda è stata salvata, ma non è stato possibile salvare le foto. "
                                  "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
                                  "del programma."));
+    if (esito.senzaBlocco && !m_avvisoSenzaBlocco) {
+        m_avvisoSenzaBlocco = true;
+        m_platform.dialogs.warning(this, kMsgSenzaBlocco);
+    }
     if (editing)
         editing->setFocus();
 }

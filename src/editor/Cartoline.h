@@ -70,6 +70,8 @@ class TfrmCartoline : public TForm {
     // Load photos / save photos of the card at lblPosizione in archive lblNome.
     void CaricaFoto();
     bool SalvaFoto();
+    // Save photos under another position (the one a new card is about to get).
+    bool SalvaFoto(const QString& posizione);
     // The new card state.
     void SvuotaScheda();
 
@@ -118,5 +120,15 @@ class TfrmCartoline : public TForm {
 
     Platform& m_platform;
     TEditorLinks m_links;
+    // Whether the user has been told, since the archive was opened, that its folder
+    // keeps no locks.
+    bool m_avvisoSenzaBlocco = false;
     std::unique_ptr<TFotoPrefetch> m_prefetch; // the neighbours' photos, decoded ahead
 };
+
+// Said once per archive opening when a save finds that the folder keeps no locks (a
+// network share without a lock service).
+inline const QString kMsgSenzaBlocco = QStringLiteral(
+    "Attenzione: la cartella del programma non permette di riservare l'archivio durante il salvataggio, come "
+    "accade con alcune cartelle condivise in rete. Le schede vengono salvate ugualmente, ma due programmi non "
+    "devono salvare in questo archivio nello stesso momento.");

@@ -76,7 +76,8 @@ Esito naviga(const QString& archivePath, const QString& posizione, Verso verso)
     return {};
 }
 
-Salvataggio salva(const QString& archivePath, const QString& posizione, const TScheda& scheda)
+Salvataggio salva(const QString& archivePath, const QString& posizione, const TScheda& scheda,
+                  const std::function<bool(int posizione)>& salvaFoto)
 {
     TArchivio archivio;
     archivio.open(archivePath);
@@ -84,13 +85,20 @@ Salvataggio salva(const QString& archivePath, const QString& posizione, const TS
     // program folder may have appended since this one last looked.
     TArchivioLock lock(archivio);
     Salvataggio s;
+    s.senzaBlocco = !lock.held();
     if (const std::optional<int> p = numero(posizione)) {
         archivio.seek(*p - 1);
         s.riscritta = true;
+        archivio.write(scheda);
+        if (salvaFoto)
+            s.fotoSalvate = salvaFoto(*p);
     } else {
-        archivio.seek(archivio.count());
+        const int nuova = archivio.count() + 1;
+        if (salvaFoto)
+            s.fotoSalvate = salvaFoto(nuova);
+        archivio.seek(nuova - 1);
+        archivio.write(scheda);
     }
-    archivio.write(scheda);
     s.posizione = archivio.position();
     archivio.close();
     return s;

@@ -93,6 +93,7 @@ TfrmWebCam::TfrmWebCam(TfrmCartoline& editor)
 
     m_camera->setObjectName(QStringLiteral("camCamera"));
     connect(m_camera.get(), &Camera::frameReady, this, &TfrmWebCam::camCameraSampleBufferReady);
+    connect(m_camera.get(), &Camera::failed, this, &TfrmWebCam::camCameraFailed);
     connect(btnAccendi, &QPushButton::clicked, this, &TfrmWebCam::btnAccendiClick);
     connect(btnSpegni, &QPushButton::clicked, this, &TfrmWebCam::btnSpegniClick);
     connect(btnCattura, &QPushButton::clicked, this, &TfrmWebCam::btnCatturaClick);
@@ -119,6 +120,13 @@ void TfrmWebCam::btnSpegniClick()
 void TfrmWebCam::camCameraSampleBufferReady(const QImage& frame)
 {
     imgCamera->setImage(frame);
+}
+
+void TfrmWebCam::camCameraFailed()
+{
+    m_camera->stop();
+    imgCamera->setImage(imgBianco->image());
+    m_editor.platform().dialogs.notice(this, kMsgWebcamNonRisponde);
 }
 
 void TfrmWebCam::btnCatturaClick()

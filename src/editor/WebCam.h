@@ -57,6 +57,9 @@ class TfrmWebCam : public TDialogForm {
     void btnSpegniClick();
     // A new frame from the camera, on the user-interface thread: into the preview.
     void camCameraSampleBufferReady(const QImage& frame);
+    // The camera went away: the window goes back to how it was before "Accendi webcam"
+    // (a frame captured before stays) and the user is told.
+    void camCameraFailed();
     void btnCatturaClick();
     void btnSalvaFotogrammaClick();
     void btnImportaFotoClick();
@@ -69,3 +72,7 @@ class TfrmWebCam : public TDialogForm {
 
 // The editor's acquire buttons: opens the window for the slot named by `marker`.
 void acquisisciFoto(TfrmCartoline& editor, const QString& marker);
+
+inline const QString kMsgWebcamNonRisponde = QStringLiteral(
+    "La webcam non risponde più. Controllare che sia collegata e che nessun altro programma la stia usando, poi "
+    "premere di nuovo \"Accendi webcam\".");

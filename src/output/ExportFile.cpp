@@ -2,10 +2,9 @@
 
 #include "output/ExportTable.h"
 #include "platform/Cp1252.h"
+#include "platform/SafeFile.h"
 #include "storage/FileIo.h"
 #include "storage/Scheda.h"
-
-#include <QSaveFile>
 
 #include <fcntl.h>
 
@@ -55,8 +54,13 @@ constexpr std::string_view kWorkbook =
     "<table x:str>"
     "<tr>";
 
-// The entity for a markup character, or null for any other byte.
-const char* entity(unsigned char b)
+// The most bytes one byte of a card becomes in the file: "&#65533;".
+constexpr std::size_t kMostPerByte = 8;
+
+// The entity or reference for a byte that cannot go into the file as it is, or null. A
+// damaged card may hold control bytes: a tab and a line break go as references, which
+// HTML allows; the others as the replacement character, as HTML reads them anyway.
+constexpr const char* entity(unsigned char b)
 {
     switch (b) {
     case '&':
@@ -65,10 +69,25 @@ const char* entity(unsigned char b)
         return "&lt;";
     case '>':
         return "&gt;";
+    case '\t':
+        return "&#9;";
+    case '\n':
+        return "&#10;";
+    case 0x7F:
+    case 0x81: // the bytes Windows-1252 leaves undefined
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D:
+        return "&#65533;";
     default:
-        return nullptr;
+        return b < 0x20 ? "&#65533;" : nullptr;
     }
 }
+
+// HTML reads a run of blanks as one: the second and later blanks of a run go as &nbsp;,
+// which spreadsheets read back as blanks.
+constexpr std::string_view kBlank = "&nbsp;";
 
 char* put(char* p, std::string_view s)
 {
@@ -76,28 +95,42 @@ char* put(char* p, std::string_view s)
     return p + s.size();
 }
 
-// Whether the bytes hold a markup character, as a table lookup per byte: the export
-// scans every stored byte, so this is the loop that sets its speed.
+// Whether the bytes hold a byte that cannot go as it is or a run of blanks, as a table
+// lookup per byte: the export scans every stored byte, so this is the loop that sets its
+// speed.
 bool hasMarkup(std::string_view bytes)
 {
+    // 1: a byte that cannot go as it is; 2: a blank, which matters only before another.
     static constexpr auto kMarkup = [] {
-        std::array<bool, 256> t{};
-        t['&'] = t['<'] = t['>'] = true;
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = entity(static_cast<unsigned char>(b)) != nullptr ? 1 : 0;
+        t[' '] = 2;
         return t;
     }();
-    for (const char b : bytes)
-        if (kMarkup[static_cast<unsigned char>(b)])
-            return true;
-    return false;
+    // Without a branch per byte: a cell seldom needs escaping, so it is read whole.
+    const std::size_t n = bytes.size();
+    if (n == 0)
+        return false;
+    unsigned found = 0;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const unsigned m = kMarkup[static_cast<unsigned char>(bytes[i])];
+        found |= (m & 1u) | ((m >> 1) & static_cast<unsigned>(bytes[i + 1] == ' '));
+    }
+    return (found | (kMarkup[static_cast<unsigned char>(bytes[n - 1])] & 1u)) != 0;
 }
 
 char* putEscaped(char* p, std::string_view bytes)
 {
+    bool blank = false;
     for (const char b : bytes) {
         if (const char* e = entity(static_cast<unsigned char>(b)))
             p = put(p, e);
+        else if (blank && b == ' ')
+            p = put(p, kBlank);
         else
             *p++ = b;
+        blank = b == ' ';
     }
     return p;
 }
@@ -129,7 +162,7 @@ std::string header()
 void appendCell(std::string& out, std::string_view bytes)
 {
     const std::size_t at = out.size();
-    out.resize(at + kCellOpen.size() + 5 * bytes.size() + kCellClose.size());
+    out.resize(at + kCellOpen.size() + kMostPerByte * bytes.size() + kCellClose.size());
     char* p = put(out.data() + at, kCellOpen);
     p = put(putEscaped(p, bytes), kCellClose);
     out.resize(static_cast<std::size_t>(p - out.data()));
@@ -139,18 +172,26 @@ void appendCell(std::string& out, QStringView text)
 {
     const QString t = trimControls(text);
     out.append(kCellOpen);
+    bool blank = false;
     for (qsizetype i = 0; i < t.size(); ++i) {
         const char16_t ch = t[i].unicode();
+        const bool wasBlank = blank;
+        blank = ch == u' ';
         if (QChar::isHighSurrogate(ch) && i + 1 < t.size() && QChar::isLowSurrogate(t[i + 1].unicode())) {
             appendReference(out, QChar::surrogateToUcs4(ch, t[i + 1].unicode()));
             ++i;
             continue;
         }
-        const unsigned char b = cp1252::fromUnicode(ch);
+        // A control character of the C1 set is no letter of Windows-1252 either.
+        const unsigned char b = ch >= 0x80 && ch <= 0x9F ? 0x81 : cp1252::fromUnicode(ch);
         if (b == '?' && ch != u'?') {
-            appendReference(out, ch);
+            // Half of a surrogate pair is no character, and a reference to it no valid
+            // markup: the replacement character is what a reader would show for it.
+            appendReference(out, QChar::isSurrogate(ch) ? char16_t{0xFFFD} : ch);
         } else if (const char* e = entity(b)) {
             out.append(e);
+        } else if (wasBlank && blank) {
+            out.append(kBlank);
         } else {
             out.push_back(static_cast<char>(b));
         }
@@ -181,7 +222,7 @@ struct Row {
                     continue;
                 }
             }
-            room += kCellOpen.size() + 5 * bytes[c].size() + kCellClose.size();
+            room += kCellOpen.size() + kMostPerByte * bytes[c].size() + kCellClose.size();
         }
     }
 
@@ -321,10 +362,9 @@ class WriterThread {
 
 bool write(const QString& path, const ExportTable& table)
 {
-    // QSaveFile writes an unnamed file in the same folder and gives it the name only on
-    // commit; a failed or abandoned write leaves the earlier file as it was.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    // A failed or abandoned write leaves the earlier file as it was.
+    SafeFile file(path);
+    if (!file.isOpen())
         return false;
     constexpr std::size_t kChunk = 1 << 20;
     bool ok = true;

@@ -25,10 +25,12 @@ inline constexpr std::string_view kFooter = "</table></body></html>";
 inline constexpr std::string_view kCellOpen = "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">";
 inline constexpr std::string_view kCellClose = "</td>";
 
-// Appends a cell holding the card's trimmed Windows-1252 bytes, with &, < and >
-// written as entities so that the text reaches the worksheet as it is.
+// Appends a cell holding the card's trimmed Windows-1252 bytes, with &, < and > written
+// as entities and the second and later blanks of a run as &nbsp;, so that the text
+// reaches the worksheet as it is; a tab or a line break of a damaged card goes as a
+// numeric character reference, any other control byte as the replacement character.
 void appendCell(std::string& out, std::string_view bytes);
-// Appends a cell holding text typed into the grid: trimmed, in Windows-1252, a
+// Appends a cell holding text typed into the grid in the same way, in Windows-1252, a
 // character the code page cannot hold written as a numeric character reference.
 void appendCell(std::string& out, QStringView text);
 // Appends body row `row` of the table: its 22 cells, all columns but the first.

@@ -26,11 +26,17 @@ QString fileImpostazioni(const QString& programFolder)
 
 QString leggi(const QString& programFolder)
 {
+    QString nome;
     try {
-        return trimControls(TIniFile(fileImpostazioni(programFolder)).readString(kSezione, kChiave));
+        nome = trimControls(TIniFile(fileImpostazioni(programFolder)).readString(kSezione, kChiave));
     } catch (const EIniFile&) {
         return {};
     }
+    if (nome.size() > kLunghezzaNome) {
+        nome.truncate(nome.at(kLunghezzaNome - 1).isHighSurrogate() ? kLunghezzaNome - 1 : kLunghezzaNome);
+        nome = trimControls(nome);
+    }
+    return nome;
 }
 
 bool scrivi(const QString& programFolder, const QString& nome)
@@ -88,7 +94,7 @@ TfrmProprietario::TfrmProprietario(QWidget* owner, const QString& attuale) : TDi
 
     txtProprietario = new QLineEdit(attuale, riquadro);
     txtProprietario->setObjectName(QStringLiteral("txtProprietario"));
-    txtProprietario->setMaxLength(100);
+    txtProprietario->setMaxLength(proprietario::kLunghezzaNome);
     txtProprietario->setPlaceholderText(QStringLiteral("Nome e cognome"));
     txtProprietario->setAccessibleName(QStringLiteral("Nome del proprietario"));
     txtProprietario->setStyleSheet(

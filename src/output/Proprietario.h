@@ -16,9 +16,14 @@ struct Platform;
 // the folder takes it along, and it is asked once.
 namespace proprietario {
 
+// The longest name: the question takes no more, and a name from a settings file
+// written by hand is cut to it.
+inline constexpr int kLunghezzaNome = 100;
+
 // The settings file: "Impostazioni.ini" in the program folder.
 QString fileImpostazioni(const QString& programFolder);
-// The stored name; empty when there is none or the file cannot be read.
+// The stored name, at most kLunghezzaNome characters; empty when there is none or the
+// file cannot be read.
 QString leggi(const QString& programFolder);
 // Stores the name; false when the file cannot be written.
 bool scrivi(const QString& programFolder, const QString& nome);

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -92,8 +93,17 @@ TfrmStampaInventario::TfrmStampaInventario(Platform& platform, Archivio archivio
 
 void TfrmStampaInventario::mostraProprietario(const QString& nome)
 {
-    lblProprietario->setText(QStringLiteral("Proprietario: <b>%1</b>")
-                                 .arg(nome.isEmpty() ? QStringLiteral("da indicare") : nome.toHtmlEscaped()));
+    // A long name ends with "…" beside "Cambia…"; the whole of it is in the hint.
+    lblProprietario->ensurePolished();
+    const QString prima = QStringLiteral("Proprietario: ");
+    QFont grassetto = lblProprietario->font();
+    grassetto.setBold(true);
+    const int spazio = lblProprietario->width() - lblProprietario->fontMetrics().horizontalAdvance(prima) - 4;
+    const QString mostrato = QFontMetrics(grassetto).elidedText(nome, Qt::ElideRight, spazio);
+    lblProprietario->setText(
+        prima +
+        QStringLiteral("<b>%1</b>").arg(nome.isEmpty() ? QStringLiteral("da indicare") : mostrato.toHtmlEscaped()));
+    lblProprietario->setToolTip(nome);
     btnCambia->setText(nome.isEmpty() ? QStringLiteral("Indica…") : QStringLiteral("Cambia…"));
 }
 

@@ -1,5 +1,6 @@
 #include "output/StatisticheCalcolo.h"
 
+#include "editor/Valore.h"
 #include "platform/Cp1252.h"
 #include "storage/Archivio.h"
 
@@ -44,7 +45,6 @@ Valore leggiValore(std::string_view bytes)
     int decimali = 0;
     bool virgola = false;
     bool cifre = false;
-    bool arrotonda = false;
     for (const char ch : b) {
         if (ch == ',') {
             if (virgola)
@@ -58,18 +58,21 @@ Valore leggiValore(std::string_view bytes)
         const int d = ch - '0';
         if (!virgola)
             euro = euro * 10 + d; // at most 12 digits: no overflow
-        else if (decimali < 2) {
+        else if (decimali++ < 2)
             cents = cents * 10 + d;
-            ++decimali;
-        } else if (decimali++ == 2) {
-            arrotonda = d >= 5; // the third decimal decides; later ones cannot change it
-        }
     }
     if (!cifre)
         return {Valore::Stato::NonLeggibile, 0};
-    for (int i = std::min(decimali, 2); i < 2; ++i)
+    if (decimali > 2) {
+        // More decimals than cents: rounded as the editor rounds when the field is left,
+        // so that a card counts here what the editor would show for it.
+        const QString normale = valore::normalize(QString::fromLatin1(b.data(), static_cast<qsizetype>(b.size())));
+        const qsizetype comma = normale.indexOf(u',');
+        return {Valore::Stato::Letto, normale.left(comma).toLongLong() * 100 + normale.mid(comma + 1).toInt()};
+    }
+    for (int i = decimali; i < 2; ++i)
         cents *= 10;
-    return {Valore::Stato::Letto, euro * 100 + cents + (arrotonda ? 1 : 0)};
+    return {Valore::Stato::Letto, euro * 100 + cents};
 }
 
 QString euro(Somma centesimi)

@@ -32,9 +32,9 @@ struct Valore {
 
 // Reads the value field's bytes: blanks at the ends are ignored; digits with at most one
 // comma as decimal separator ("12", "12,5", "12,50", ",50") are read exactly, and more
-// than two decimals round half up to the cent on the decimal digits themselves
-// ("12,345" gives 12,35, "2,675" gives 2,68). Signs, points, letters, a second comma or
-// a lone comma make the value unreadable.
+// than two decimals round to the cent as the editor rounds them ("12,345" gives 12,35,
+// "2,675" gives 2,67). Signs, points, letters, a second comma or a lone comma make the
+// value unreadable.
 Valore leggiValore(std::string_view bytes);
 
 // An amount in the Italian form with thousands separators: "1.234,56"; negative with "-".

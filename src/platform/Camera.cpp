@@ -30,6 +30,7 @@ class DesktopCamera : public Camera {
     ~DesktopCamera() override
     {
         m_frames->detach();
+        m_running = false; // stopping now is no failure to tell
         if (m_camera)
             m_camera->stop();
     }
@@ -48,6 +49,20 @@ class DesktopCamera : public Camera {
             connect(
                 &m_sink, &QVideoSink::videoFrameChanged, this,
                 [frames = m_frames](const QVideoFrame& frame) { frames->post(frame); }, Qt::DirectConnection);
+            connect(m_camera.get(), &QCamera::errorOccurred, this, [this](QCamera::Error error) {
+                if (error != QCamera::NoError)
+                    fail();
+            });
+            connect(m_camera.get(), &QCamera::activeChanged, this, [this](bool active) {
+                if (!active)
+                    fail();
+            });
+            m_device = device;
+            m_devices = std::make_unique<QMediaDevices>();
+            connect(m_devices.get(), &QMediaDevices::videoInputsChanged, this, [this] {
+                if (!QMediaDevices::videoInputs().contains(m_device))
+                    fail();
+            });
         }
         m_running = true;
         m_camera->start();
@@ -63,11 +78,23 @@ class DesktopCamera : public Camera {
     bool isActive() const override { return m_running; }
 
   private:
+    // The camera went away while it was meant to run: it is stopped, and the window told.
+    void fail()
+    {
+        if (!m_running)
+            return;
+        m_running = false;
+        m_camera->stop();
+        emit failed();
+    }
+
     // Declared in this order so that the session goes first and the sink last.
     QVideoSink m_sink;
     std::unique_ptr<QCamera> m_camera;
     QMediaCaptureSession m_session;
     std::shared_ptr<LatestValue<QVideoFrame>> m_frames;
+    std::unique_ptr<QMediaDevices> m_devices; // made with the camera, to hear it unplugged
+    QCameraDevice m_device;
     bool m_running = false;
 };
 

@@ -22,6 +22,10 @@ class Camera : public QObject {
 
   signals:
     void frameReady(const QImage& frame);
+    // The source stopped by itself or failed (unplugged, taken by another program): no
+    // frame comes any more, and isActive() is already false. Delivered on the thread the
+    // camera object lives in.
+    void failed();
 };
 
 // The default video input through Qt Multimedia.

@@ -1,9 +1,12 @@
 #include "platform/IniFile.h"
 
+#include "platform/Cp1252.h"
+#include "platform/SafeFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <optional>
 
@@ -103,6 +106,16 @@ QByteArray lineEnding(const QList<Line>& lines)
     return "\n";
 }
 
+// Our own files are UTF-8; one saved by a Windows editor may be in its code page,
+// Windows-1252. The line decides, so that a value written by us into such a file reads
+// back as written, and so do the values of the editor.
+QString decodeValue(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return utf8.hasError() ? cp1252::decode(bytes) : text;
+}
+
 } // namespace
 
 namespace ini {
@@ -114,7 +127,7 @@ QString read(const QByteArray& content, const QString& section, const QString& k
     if (f.keyLine < 0)
         return fallback;
     const QByteArray& t = lines[f.keyLine].text;
-    return QString::fromUtf8(t.mid(t.indexOf('=') + 1).trimmed());
+    return decodeValue(t.mid(t.indexOf('=') + 1).trimmed());
 }
 
 QByteArray write(const QByteArray& content, const QString& section, const QString& key, const QString& value)
@@ -177,7 +190,6 @@ void TIniFile::writeString(const QString& section, const QString& key, const QSt
 {
     bool exists = false;
     const QByteArray content = ini::write(readAll(m_path, exists), section, key, value);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!safefile::writeBytes(m_path, content))
         throw EIniFile(("Impossibile scrivere il file " + m_path).toStdString());
 }

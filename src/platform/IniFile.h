@@ -33,7 +33,8 @@ class TIniFile {
 };
 
 namespace ini {
-// The pure text operations behind TIniFile, on the file's bytes (UTF-8 text).
+// The pure text operations behind TIniFile, on the file's bytes: UTF-8 text, a value
+// that is not valid UTF-8 read as Windows-1252.
 QString read(const QByteArray& content, const QString& section, const QString& key, const QString& fallback);
 QByteArray write(const QByteArray& content, const QString& section, const QString& key, const QString& value);
 } // namespace ini

@@ -30,6 +30,30 @@ QStringList fontFamilies(const QString& family)
     return {family};
 }
 
+namespace {
+
+// Fonts measured at 1200 dots per inch, in millimetres: the same on every device.
+constexpr double kMeasureDpi = 1200;
+
+QFont measuringFont(const Font& font)
+{
+    QFont f = font.toQFont();
+    f.setPixelSize(qRound(font.points * kMeasureDpi / 72));
+    return f;
+}
+
+} // namespace
+
+double textWidth(const Font& font, const QString& text)
+{
+    return QFontMetricsF(measuringFont(font)).horizontalAdvance(text) * 25.4 / kMeasureDpi;
+}
+
+QString elided(const Font& font, const QString& text, double widthMm)
+{
+    return QFontMetricsF(measuringFont(font)).elidedText(text, Qt::ElideRight, widthMm * kMeasureDpi / 25.4);
+}
+
 QFont Font::toQFont() const
 {
     QFont font;
@@ -103,10 +127,7 @@ double Text::lineStep() const
 {
     if (lineHeight > 0)
         return lineHeight;
-    // The font's spacing at 1200 dots per inch, in millimetres: the same on every device.
-    QFont f = font.toQFont();
-    f.setPixelSize(qRound(font.points * 1200 / 72));
-    return QFontMetricsF(f).lineSpacing() * 25.4 / 1200;
+    return QFontMetricsF(measuringFont(font)).lineSpacing() * 25.4 / kMeasureDpi;
 }
 
 int Text::printedLines() const

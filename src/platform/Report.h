@@ -79,16 +79,34 @@ class Object {
     QString m_name;
 };
 
+// The width of `text` printed in `font`, in millimetres: the same on every device, so a
+// template can size its columns before it is placed.
+double textWidth(const Font& font, const QString& text);
+// `text` cut to `widthMm` with "…" at its end; as it is when it fits.
+QString elided(const Font& font, const QString& text, double widthMm);
+
+// What a single line of text wider than its object becomes.
+enum class Overflow {
+    Cut,   // cut after the last whole character that fits
+    Elide, // cut with "…" at its end, so that the reader sees something is missing
+    // Never cut, for numbers, amounts and dates: drawn smaller, down to kWholeFloor of
+    // its size, and only then on more lines, centred where the one line would be.
+    Whole,
+};
+inline constexpr double kWholeFloor = 0.6;
+
 // Text printed literally (square brackets are text, nothing is evaluated), one printed
 // line per line of text, never wrapped: what does not fit the object's width is cut
-// after the last whole character that fits, and lines below its height are not printed.
+// after the last whole character that fits (unless `overflow` says otherwise), and
+// lines below its height are not printed.
 class Text : public Object {
   public:
     Text(QString name, QRectF rect, Font font, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop);
 
     Font font;
     Qt::Alignment alignment;
-    QColor fill; // invalid: transparent
+    Overflow overflow = Overflow::Cut; // for a text of one line
+    QColor fill;                       // invalid: transparent
     // Millimetres from one line's top to the next; 0 for the font's own line spacing.
     double lineHeight = 0;
 

@@ -25,12 +25,14 @@ using Progress = std::function<bool(int sent, int total)>;
 
 // Prints the prepared report on `printer`: the page range, page order, copies and
 // collation it was given (the print dialog sets them). False when the printer or the
-// file behind it could not be started, or when `progress` stopped it: the print run is
-// then aborted, and a PDF file half written is removed.
+// file behind it could not be started, when the print system refused the job (a queue
+// not accepting jobs, a print server gone away), or when `progress` stopped it: the
+// print run is then aborted. A PDF file is written aside and takes its name only once
+// complete, so a failure or a stop leaves an earlier file of that name as it was.
 bool print(Report& report, QPrinter& printer, const Progress& progress = {});
 
 // Writes every page of the prepared report to a PDF file; false when it cannot, or
-// when `progress` stopped it (no file is left then).
+// when `progress` stopped it (an earlier file of that name then stays as it was).
 bool writePdf(Report& report, const QString& path, const Progress& progress = {});
 
 // Page `page` (from 0) of the prepared report as a picture at `dpi`, on white.

@@ -86,6 +86,15 @@ Painter::FontEntry& Painter::entry(const Font& font)
             const QList<QPointF> advances =
                 e.raw.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics);
             e.advance = advances.isEmpty() ? 0 : advances.first().x();
+            // A damaged text may hold control characters, which have no glyph: each
+            // shows as a visible mark of the same width, so the columns stay aligned.
+            for (const char16_t mark : {u'\xFFFD', u'\xBF', u'?'}) {
+                const QChar c(mark);
+                n = 1;
+                e.raw.glyphIndexesForChars(&c, 1, &e.replacement, &n);
+                if (e.replacement)
+                    break;
+            }
         }
         e.fixedPitch = e.raw.isValid() && e.advance > 0;
     }
@@ -108,7 +117,10 @@ quint32 Painter::glyphFor(FontEntry& e, char16_t c)
     quint32 glyph = 0;
     int n = 1;
     const QChar ch(c);
-    if (!QChar::isSurrogate(c))
+    const QChar::Category category = ch.category();
+    if (category == QChar::Other_Control || category == QChar::Other_Format)
+        glyph = e.replacement;
+    else if (!QChar::isSurrogate(c))
         e.raw.glyphIndexesForChars(&ch, 1, &glyph, &n);
     if (slot)
         *slot = glyph ? glyph : ~0u;
@@ -118,11 +130,11 @@ quint32 Painter::glyphFor(FontEntry& e, char16_t c)
 }
 
 void Painter::drawLine(FontEntry& e, const QString& line, double left, double width, Qt::Alignment alignment,
-                       double baseline)
+                       double baseline, Overflow overflow, double advance)
 {
     if (line.isEmpty())
         return;
-    if (e.fixedPitch) {
+    if (e.fixedPitch && (overflow == Overflow::Cut || line.size() * e.advance <= width + 1e-6)) {
         // Every character one advance wide: those that fit are known without measuring,
         // and blanks need no glyph at all.
         const int fit = std::min<int>(static_cast<int>(line.size()), static_cast<int>(width / e.advance + 1e-6));
@@ -157,7 +169,12 @@ void Painter::drawLine(FontEntry& e, const QString& line, double left, double wi
         // A character the font lacks: the general way finds it in another font.
     }
     QString shown = line;
-    if (e.metrics.horizontalAdvance(shown) > width) {
+    // Measured once: a long inventory measures a few cells of every row.
+    double shownAdvance = advance >= 0 ? advance : e.metrics.horizontalAdvance(line);
+    if (overflow == Overflow::Elide && shownAdvance > width) {
+        shown = e.metrics.elidedText(line, Qt::ElideRight, width);
+        shownAdvance = -1;
+    } else if (shownAdvance > width) {
         // The longest start of the line that fits (whole characters only).
         int low = 0;
         int high = static_cast<int>(line.size());
@@ -171,10 +188,11 @@ void Painter::drawLine(FontEntry& e, const QString& line, double left, double wi
         if (low > 0 && line[low - 1].isHighSurrogate())
             --low;
         shown = line.left(low);
+        shownAdvance = -1;
     }
     double x = left;
     if (alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
-        const double w = e.metrics.horizontalAdvance(shown);
+        const double w = shownAdvance >= 0 ? shownAdvance : e.metrics.horizontalAdvance(shown);
         x += alignment & Qt::AlignHCenter ? (width - w) / 2 : width - w;
     }
     m_painter->setFont(e.font);
@@ -196,10 +214,70 @@ void Painter::drawText(const Text& text, QPointF origin)
         else if (text.alignment & Qt::AlignBottom)
             baseline = box.bottom() - e.metrics.descent();
         m_painter->setPen(text.font.color);
-        drawLine(e, text.line(0), box.left(), box.width(), text.alignment, baseline);
+        const QString line = text.line(0);
+        const double advance = e.fixedPitch || line.isEmpty() ? -1 : e.metrics.horizontalAdvance(line);
+        if (text.overflow == Overflow::Whole && advance > box.width())
+            drawWhole(text, e, line, box);
+        else
+            drawLine(e, line, box.left(), box.width(), text.alignment, baseline, text.overflow, advance);
         return;
     }
     drawLines(text, r.left(), r.top(), 0, -1);
+}
+
+void Painter::drawWhole(const Text& text, FontEntry& e, const QString& line, const QRectF& box)
+{
+    // Text does not narrow exactly in proportion to its size: measured again until it fits.
+    double scale = 1;
+    double width = e.metrics.horizontalAdvance(line); // as drawText measured it
+    QFont font = e.font;
+    for (int i = 0; i < 4 && width > box.width() && scale > kWholeFloor; ++i) {
+        scale = std::max(kWholeFloor, scale * box.width() / width * 0.998);
+        font.setPointSizeF(text.font.points * scale);
+        width = QFontMetricsF(font, m_painter->device()).horizontalAdvance(line);
+    }
+    const QFontMetricsF metrics(font, m_painter->device());
+    // The lines it takes at that size: as much as fits on each, broken after a blank
+    // where there is one; at least one character a line.
+    QStringList lines;
+    QStringView rest(line);
+    while (!rest.isEmpty()) {
+        int low = 1;
+        int high = static_cast<int>(rest.size());
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            if (metrics.horizontalAdvance(rest.left(mid).toString()) <= box.width())
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        if (low < rest.size()) {
+            const qsizetype blank = rest.left(low).lastIndexOf(u' ');
+            if (blank > 0)
+                low = static_cast<int>(blank) + 1;
+            else if (rest[low - 1].isHighSurrogate() && low > 1)
+                --low;
+        }
+        lines << rest.left(low).trimmed().toString();
+        rest = rest.sliced(low);
+    }
+    const double step = metrics.lineSpacing();
+    const double height = lines.size() * step;
+    double top = box.top();
+    if (text.alignment & Qt::AlignVCenter)
+        top = box.center().y() - height / 2;
+    else if (text.alignment & Qt::AlignBottom)
+        top = box.bottom() - height;
+    m_painter->setFont(font);
+    for (int i = 0; i < lines.size(); ++i) {
+        const double w = metrics.horizontalAdvance(lines[i]);
+        double x = box.left();
+        if (text.alignment & Qt::AlignHCenter)
+            x += (box.width() - w) / 2;
+        else if (text.alignment & Qt::AlignRight)
+            x += box.width() - w;
+        m_painter->drawText(QPointF(x, top + i * step + metrics.ascent()), lines[i]);
+    }
 }
 
 void Painter::drawLines(const Text& text, double left, double top, int first, int count)

@@ -41,15 +41,19 @@ class Painter {
         QFontMetricsF metrics{QFont()};
         bool fixedPitch = false;
         QRawFont raw;
-        double advance = 0; // device dots per character (fixed pitch)
+        double advance = 0;      // device dots per character (fixed pitch)
+        quint32 replacement = 0; // the glyph shown for a control character (fixed pitch)
         std::array<quint32, 256> latin{};
         QHash<char16_t, quint32> others;
     };
     FontEntry& entry(const Font& font);
     quint32 glyphFor(FontEntry& e, char16_t c);
-    // One line in a box of `width` dots from `left`, on the baseline `baseline`.
+    // One line in a box of `width` dots from `left`, on the baseline `baseline`;
+    // `advance` is its width when already measured, or -1.
     void drawLine(FontEntry& e, const QString& line, double left, double width, Qt::Alignment alignment,
-                  double baseline);
+                  double baseline, Overflow overflow = Overflow::Cut, double advance = -1);
+    // A line too wide for its box that must print whole: smaller, then on more lines.
+    void drawWhole(const Text& text, FontEntry& e, const QString& line, const QRectF& box);
 
     QPainter* m_painter;
     const void* m_device;

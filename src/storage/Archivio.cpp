@@ -50,8 +50,14 @@ void TArchivio::open(const QString& path)
 {
     close();
     const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
+    int fd = ::open(native.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    bool readOnly = false;
+    if (fd < 0 && errno == ELOOP) {
+        // A link at the archive's name: its cards are read, but none is ever written
+        // through it, so a link planted in a shared folder cannot send a save elsewhere.
+        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        readOnly = true;
+    } else if (fd < 0 && errno == ENOENT) {
         fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0)
             syncFolderOf(native);
@@ -64,6 +70,7 @@ void TArchivio::open(const QString& path)
         fail("not a regular file");
     }
     m_fd = fd;
+    m_readOnly = readOnly;
     m_count = st.st_size / static_cast<off_t>(kSchedaSize);
     m_index = 0;
     m_bufFirst = 0;
@@ -106,25 +113,44 @@ void TArchivio::read(TScheda& scheda)
         // Anything else (a read after open or seek) fetches the one card asked for.
         const bool sequential = m_bufCount > 0 && m_index == m_bufFirst + m_bufCount;
         const std::int64_t want = std::min(sequential ? kCardsPerBlock : 1, m_count - m_index);
-        m_buf.resize(static_cast<std::size_t>(std::max<std::int64_t>(want, 1)) * kSchedaSize);
-        m_bufCount = 0;
-        if (!fileio::readFullyAt(m_fd, m_buf.data(), static_cast<std::size_t>(want) * kSchedaSize,
-                                 static_cast<off_t>(m_index) * static_cast<off_t>(kSchedaSize)))
-            fail("read");
-        m_bufFirst = m_index;
-        m_bufCount = want;
+        if (m_held == Held::None) {
+            const TArchivioLock lock(*this, TArchivioLock::Kind::Read);
+            fetch(m_index, want);
+        } else {
+            fetch(m_index, want);
+        }
     }
     std::memcpy(&scheda, m_buf.data() + (m_index - m_bufFirst) * kSchedaSize, kSchedaSize);
     ++m_index;
 }
 
+void TArchivio::fetch(std::int64_t first, std::int64_t count)
+{
+    m_buf.resize(static_cast<std::size_t>(std::max<std::int64_t>(count, 1)) * kSchedaSize);
+    m_bufCount = 0;
+    if (!fileio::readFullyAt(m_fd, m_buf.data(), static_cast<std::size_t>(count) * kSchedaSize,
+                             static_cast<off_t>(first) * static_cast<off_t>(kSchedaSize)))
+        fail("read");
+    m_bufFirst = first;
+    m_bufCount = count;
+}
+
 void TArchivio::write(const TScheda& scheda)
 {
     requireOpen();
+    if (m_readOnly)
+        fail("linked archive");
+    if (m_held == Held::Read)
+        fail("write under a read lock");
+    if (m_held == Held::None) {
+        const TArchivioLock lock(*this);
+        write(scheda);
+        return;
+    }
     const off_t offset = static_cast<off_t>(m_index) * static_cast<off_t>(kSchedaSize);
     if (!fileio::writeFullyAt(m_fd, reinterpret_cast<const char*>(&scheda), kSchedaSize, offset))
         fail("write");
-    if (::fdatasync(m_fd) != 0)
+    if (fileio::systemCalls().syncData(m_fd) != 0)
         fail("sync");
     if (m_index >= m_bufFirst && m_index < m_bufFirst + m_bufCount)
         std::memcpy(m_buf.data() + (m_index - m_bufFirst) * kSchedaSize, &scheda, kSchedaSize);
@@ -160,20 +186,47 @@ namespace {
 
 std::atomic<std::int64_t> g_defaultWaitMs{TArchivioLock::kWait.count()};
 
-// A write lock on the whole file, tied to this open file (not to the process).
-bool tryLock(int fd, short type)
+bool setLock(int fd, short type)
 {
     struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
-    fl.l_len = 0;
+    fl.l_len = 0; // the whole file, as far as it ever grows
     for (;;) {
-        if (::fcntl(fd, F_OFD_SETLK, &fl) == 0)
+        if (fileio::systemCalls().setLock(fd, fl) == 0)
             return true;
         if (errno != EINTR)
             return false;
     }
+}
+
+// The answers of a file system that keeps no locks at all.
+bool noLocksHere(int error)
+{
+    return error == ENOLCK || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Takes the lock `type` on the open file within `wait`. False where the file system
+// keeps no locks; throws EArchivioAccess when the lock stays taken past the wait or
+// cannot be taken for any other reason.
+//
+// Polled rather than waited on with F_OFD_SETLKW: a blocking wait cannot be bounded
+// without signals, and a save is short, so a few milliseconds between tries cost nothing
+// a user could notice.
+bool lockWithin(int fd, short type, std::chrono::milliseconds wait)
+{
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    auto pause = std::chrono::milliseconds(1);
+    while (!setLock(fd, type)) {
+        if (noLocksHere(errno))
+            return false;
+        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline)
+            throw EArchivioAccess("archive access failed: lock");
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 } // namespace
@@ -188,32 +241,54 @@ void TArchivioLock::setDefaultWait(std::chrono::milliseconds wait)
     g_defaultWaitMs.store(wait.count());
 }
 
-TArchivioLock::TArchivioLock(TArchivio& archivio, std::chrono::milliseconds wait) : m_archivio(archivio)
+TArchivioLock::TArchivioLock(TArchivio& archivio, Kind kind, std::chrono::milliseconds wait) : m_archivio(archivio)
 {
     archivio.requireOpen();
-    // Polled rather than waited on with F_OFD_SETLKW: a blocking wait cannot be bounded
-    // without signals, and a save is short, so a few milliseconds between tries cost
-    // nothing a user could notice.
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    auto pause = std::chrono::milliseconds(1);
-    while (!tryLock(archivio.m_fd, F_WRLCK)) {
-        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline)
-            archivio.fail("lock");
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(10));
-    }
+    if (archivio.m_held != TArchivio::Held::None)
+        archivio.fail("locked twice");
+    m_held = lockWithin(archivio.m_fd, kind == Kind::Write ? F_WRLCK : F_RDLCK, wait);
+    archivio.m_held = kind == Kind::Write ? TArchivio::Held::Write : TArchivio::Held::Read;
     try {
         archivio.refresh();
     } catch (...) {
-        tryLock(archivio.m_fd, F_UNLCK);
+        archivio.m_held = TArchivio::Held::None;
+        if (m_held)
+            setLock(archivio.m_fd, F_UNLCK);
         throw;
     }
 }
 
 TArchivioLock::~TArchivioLock()
 {
+    m_archivio.m_held = TArchivio::Held::None;
     // Closing the file would release the lock as well; this keeps it short when the
     // archive stays open after the writes.
-    if (m_archivio.m_fd >= 0)
-        tryLock(m_archivio.m_fd, F_UNLCK);
+    if (m_held && m_archivio.m_fd >= 0)
+        setLock(m_archivio.m_fd, F_UNLCK);
+}
+
+TArchivioLettura::TArchivioLettura(const QString& path, std::chrono::milliseconds wait)
+{
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (m_fd < 0)
+        throw EArchivioAccess("archive access failed: open");
+    struct stat st {};
+    try {
+        if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
+            throw EArchivioAccess("archive access failed: not a regular file");
+        m_locked = lockWithin(m_fd, F_RDLCK, wait);
+        // The size once no writer can change it.
+        if (::fstat(m_fd, &st) != 0)
+            throw EArchivioAccess("archive access failed: stat");
+    } catch (...) {
+        ::close(m_fd);
+        throw;
+    }
+    m_size = st.st_size;
+}
+
+TArchivioLettura::~TArchivioLettura()
+{
+    // Closing the file releases its lock.
+    ::close(m_fd);
 }

@@ -1,9 +1,9 @@
 #include "storage/ArchivioNuovo.h"
 
+#include "platform/SafeFile.h"
 #include "storage/FileIo.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,20 +26,18 @@ bool canLinkUnnamedFile()
 
 TArchivioNuovo::TArchivioNuovo(QString path, Mode mode) : m_path(QFile::encodeName(path))
 {
-    m_folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (mode == Mode::Automatic && canLinkUnnamedFile())
-        m_fd = ::open(m_folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-    // Hidden, and named so that no listing of archives ("*.vin") takes it for one.
-    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
-        m_tempPath =
-            m_folder + "/.importazione-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-        m_fd = ::open(m_tempPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (m_fd < 0 && errno != EEXIST)
-            break;
+    if (mode == Mode::Automatic && canLinkUnnamedFile()) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        m_fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     }
     if (m_fd < 0) {
-        m_tempPath.clear();
-        throw EArchivioAccess("new archive: cannot create the file");
+        // Hidden, and named so that no listing of archives ("*.vin") takes it for one.
+        m_named = std::make_unique<SafeFile>(path);
+        if (!m_named->isOpen()) {
+            m_named.reset();
+            throw EArchivioAccess("new archive: cannot create the file");
+        }
+        m_fd = m_named->handle();
     }
     m_buf.reserve(kCardsPerBlock * kSchedaSize);
 }
@@ -49,16 +47,19 @@ TArchivioNuovo::~TArchivioNuovo()
     discard();
 }
 
+QString TArchivioNuovo::temporaryPath() const
+{
+    return m_named ? m_named->temporaryPath() : QString();
+}
+
 void TArchivioNuovo::discard()
 {
-    if (m_fd >= 0) {
+    if (m_named) {
+        m_named.reset(); // closes and removes the named file
+    } else if (m_fd >= 0) {
         ::close(m_fd);
-        m_fd = -1;
     }
-    if (!m_tempPath.isEmpty()) {
-        ::unlink(m_tempPath.constData());
-        m_tempPath.clear();
-    }
+    m_fd = -1;
     std::vector<char>().swap(m_buf);
 }
 
@@ -92,7 +93,7 @@ void TArchivioNuovo::finish()
         fail("not open");
     flush();
     // The one sync of the whole archive.
-    if (::fdatasync(m_fd) != 0)
+    if (fileio::systemCalls().syncData(m_fd) != 0)
         fail("sync");
     m_finished = true;
 }
@@ -101,30 +102,27 @@ void TArchivioNuovo::publish()
 {
     if (m_fd < 0 || !m_finished)
         fail("not finished");
-    int result = 0;
-    if (m_tempPath.isEmpty()) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-        result = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_path.constData(), AT_SYMLINK_FOLLOW);
-    } else {
-        result = ::renameat2(AT_FDCWD, m_tempPath.constData(), AT_FDCWD, m_path.constData(), RENAME_NOREPLACE);
-        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            // A file system without the no-replace rename: a hard link never replaces
-            // either; the hidden name then goes.
-            result = ::link(m_tempPath.constData(), m_path.constData());
-            if (result == 0)
-                ::unlink(m_tempPath.constData());
-        }
-        if (result == 0)
-            m_tempPath.clear();
+    if (m_named) {
+        // Synced once more by the commit: nothing left to write, so it costs nothing.
+        const SafeFile::NewResult result = m_named->commitNew();
+        m_named.reset();
+        m_fd = -1;
+        std::vector<char>().swap(m_buf);
+        if (result == SafeFile::NewResult::NameTaken)
+            throw EArchivioEsistente("new archive: the name is taken");
+        if (result == SafeFile::NewResult::Failed)
+            throw EArchivioAccess("new archive: cannot give the file its name");
+        return;
     }
-    if (result != 0) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_path.constData(), AT_SYMLINK_FOLLOW) != 0) {
         const bool exists = errno == EEXIST;
         discard();
         if (exists)
             throw EArchivioEsistente("new archive: the name is taken");
         throw EArchivioAccess("new archive: cannot give the file its name");
     }
-    fileio::syncFolder(m_folder);
+    fileio::syncFolder(QFile::encodeName(QFileInfo(QFile::decodeName(m_path)).absolutePath()));
     ::close(m_fd);
     m_fd = -1;
     std::vector<char>().swap(m_buf);

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QString>
 
+#include <memory>
 #include <vector>
+
+class SafeFile;
 
 // The path given for a new archive is already taken by another file.
 class EArchivioEsistente : public EArchivioAccess {
@@ -16,7 +19,7 @@ class EArchivioEsistente : public EArchivioAccess {
 
 // A new archive written in one go, that appears under its name only when complete.
 // The cards go into a file without a name in the archive's folder (or, where the file
-// system cannot make one, a hidden file whose name no archive listing matches); the
+// system cannot make one, one of our hidden temporary files, see SafeFile); the
 // file is synced once, at the end, and then linked to its name, never replacing a file
 // that took the name in the meantime. Until publish() succeeds the archive's name is
 // untouched, and a discarded or failed archive leaves nothing behind.
@@ -50,16 +53,15 @@ class TArchivioNuovo {
     void discard();
 
     // The hidden named file in use, empty while the file has no name: for the tests.
-    QString temporaryPath() const { return QFile::decodeName(m_tempPath); }
+    QString temporaryPath() const;
 
   private:
     void flush();
     [[noreturn]] void fail(const char* what);
 
     QByteArray m_path;
-    QByteArray m_folder;
-    QByteArray m_tempPath; // empty for a file without a name
-    int m_fd = -1;
+    std::unique_ptr<SafeFile> m_named; // the hidden named file, when in use
+    int m_fd = -1;                     // the file being written, named or not
     int m_count = 0;
     bool m_finished = false;
     std::vector<char> m_buf;

@@ -1,5 +1,8 @@
 #include "storage/FileIo.h"
 
+#include "platform/SafeFile.h"
+
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,13 +48,38 @@ bool writeFully(int fd, const char* src, std::size_t size)
     return everyByte(size, [&](std::size_t done, std::size_t left) { return ::write(fd, src + done, left); });
 }
 
+int SystemCalls::setLock(int fd, struct flock& lock)
+{
+    return ::fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+int SystemCalls::syncData(int fd)
+{
+    return ::fdatasync(fd);
+}
+
+namespace {
+
+SystemCalls g_systemCalls;
+std::atomic<SystemCalls*> g_inUse{&g_systemCalls};
+
+} // namespace
+
+SystemCalls& systemCalls()
+{
+    return *g_inUse.load();
+}
+
+UseSystemCalls::UseSystemCalls(SystemCalls& calls) : m_previous(g_inUse.exchange(&calls)) {}
+
+UseSystemCalls::~UseSystemCalls()
+{
+    g_inUse.store(m_previous);
+}
+
 void syncFolder(const QByteArray& folder)
 {
-    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    safefile::syncFolder(folder);
 }
 
 } // namespace fileio

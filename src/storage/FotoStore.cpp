@@ -1,5 +1,6 @@
 #include "storage/FotoStore.h"
 
+#include "platform/SafeFile.h"
 #include "storage/Scheda.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <sys/stat.h>
@@ -93,22 +93,21 @@ std::optional<TFoto> loadFotoFile(const QString& path)
 
 bool saveFileBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return safefile::writeBytes(path, bytes);
 }
 
 bool saveFotoFile(const QString& path, const TFoto& foto)
 {
     if (foto.image.isNull())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    SafeFile file(path);
+    if (!file.isOpen())
         return false;
     if (!foto.jpeg.isEmpty() && isJpegFileName(path)) {
-        if (file.write(foto.jpeg) != foto.jpeg.size())
+        if (!file.write(foto.jpeg))
             return false;
     } else {
-        QImageWriter writer(&file, QByteArray());
+        QImageWriter writer(&file.device(), QByteArray());
         const QString suffix = QFileInfo(path).suffix().toLower();
         writer.setFormat(suffix.isEmpty() ? QByteArray("jpg") : suffix.toLatin1());
         if (!writer.write(foto.image))

@@ -35,7 +35,6 @@ TEST_F(AvvioTest, PanelIsCentredAndHoldsTheSevenControlsWithHandCursors)
             EXPECT_FALSE(other.intersects(b->geometry())) << "overlaps another control";
         places.push_back(b->geometry());
     }
-    saveScreenshot(w, QStringLiteral("frmAvvio"));
 }
 
 TEST_F(AvvioTest, NothingHappensWhenShownAgain)

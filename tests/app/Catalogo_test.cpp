@@ -375,20 +375,3 @@ TEST_F(CatalogoTest, DeletingAfterTheConfirmation)
     EXPECT_FALSE(app->frmCartoline().isVisible());
 }
 
-TEST_F(CatalogoTest, ScreenshotCreateAndCatalogue)
-{
-    TfrmCreaCatalogo& c = crea();
-    c.showNormal();
-    c.resize(1100, 760);
-    QTest::keyClicks(c.txtFile, QStringLiteral("Rock progressivo anni 70"));
-    saveScreenshot(c, QStringLiteral("frmCreaCatalogo"));
-    c.btnAnnullaClick();
-
-    for (const char* name : {"Jazz - prime stampe.vin", "Rock progressivo anni 70.vin", "Cantautori italiani.vin"})
-        touch(QString::fromLatin1(name));
-    TfrmApriCatalogo& w = apri();
-    w.showNormal();
-    w.resize(1100, 760);
-    select(w, QStringLiteral("Jazz - prime stampe.vin"));
-    saveScreenshot(w, QStringLiteral("frmApriCatalogo"));
-}

@@ -31,6 +31,12 @@ std::optional<csv::Error> errorOf(const QByteArray& bytes)
     return std::nullopt;
 }
 
+// Text as spreadsheets save "Unicode text", here without its byte order mark.
+QByteArray utf16le(const QString& text)
+{
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
 class CsvFileTest : public ProgramFolderTest {};
 
 } // namespace
@@ -100,6 +106,31 @@ TEST(Csv, SeparatorEncodingAndLineEndsAreDetected)
          {"a", "b,c", "d"},
          {"1", "2", "3"}},
         {"overlong UTF-8 is not UTF-8", QByteArray("a\n\xC0\xAF\n"), ',', csv::Encoding::Windows1252, {"a"}, {"À¯"}},
+        // A ',' in a quoted first cell is no separator: counting it would split the row.
+        {"a comma in a quoted cell of a ';' header",
+         QByteArray("\"Titolo, album\";Artista\nA;B\n"),
+         ';',
+         csv::Encoding::Utf8,
+         {"Titolo, album", "Artista"},
+         {"A", "B"}},
+        {"Excel's sep= line",
+         QByteArray("sep=;\r\nTitolo, album;Anno\r\nA, B;1970\r\n"),
+         ';',
+         csv::Encoding::Utf8,
+         {"Titolo, album", "Anno"},
+         {"A, B", "1970"}},
+        {"sep= naming a tab",
+         QByteArray("sep=\t\nTitolo\tNote\nA\t \"x\"\n"),
+         '\t',
+         csv::Encoding::Utf8,
+         {"Titolo", "Note"},
+         {"A", "x"}},
+        {"one line of each encoding",
+         QByteArray("Titolo;Citt\xC3\xA0\nPerch\xE9;Forl\xEC\n"),
+         ';',
+         csv::Encoding::Mixed,
+         {"Titolo", "Città"},
+         {"Perché", "Forlì"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,16 +168,18 @@ TEST(Csv, MalformedFilesNameTheLine)
         {"binary data", QByteArray("a,b\n1,2\n\x89PNG\0\0\x1A", 16), Kind::Binary, 3,
          "alla riga 3 contiene dati binari"},
         {"UTF-16", QByteArray("\xFF\xFEt\0i\0", 6), Kind::Utf16, 0, "UTF-16"},
+        {"UTF-16 without a byte order mark", utf16le(QStringLiteral("Titolo;Anno\r\nCittà;1970\r\n")), Kind::Utf16, 0,
+         "UTF-16"},
+        {"UTF-16 big-endian without a byte order mark", QByteArray("\0T\0i\0t\0o\0l\0o\0\n\0A\0\n", 18), Kind::Utf16, 0,
+         "UTF-16"},
         {"unclosed quote", QByteArray("a,b\n1,\"due\n3,4\n5,6\n"), Kind::UnclosedQuote, 2, "alla riga 2"},
         {"text after a closing quote", QByteArray("a,b\n1,2\n\"tre\"x,4\n"), Kind::TextAfterQuote, 3, "alla riga 3"},
         // A quote left open swallows the rows below until the next quote, which then
         // does not end a cell: the error points at the opening quote.
         {"quote left open in a middle row", QByteArray("a,b\n1,\"uno\n2,due\n3,\"tre\"\n"), Kind::TextAfterQuote, 2,
          "alla riga 2"},
-        {"fewer cells", QByteArray("a;b;c\n1;2;3\n4;5\n"), Kind::ColumnCount, 3,
-         "la riga 3 del file contiene 2 colonne, mentre la prima riga ne contiene 3"},
-        {"one cell", QByteArray("a;b;c\n1;2;3\n\n4\n"), Kind::ColumnCount, 4, "contiene 1 colonna,"},
-        {"more cells with text", QByteArray("a,b\n1,2,tre\n"), Kind::ColumnCount, 2, "la riga 2 del file contiene 3"},
+        {"more cells with text", QByteArray("a,b\n1,2,tre\n"), Kind::ColumnCount, 2,
+         "la riga 2 del file contiene 3 colonne, mentre la prima riga ne contiene soltanto 2"},
         {"hundreds of columns", QByteArray("a,b\n") + QByteArray(300, ','), Kind::TooManyColumns, 2,
          "la riga 2 del file contiene più di 256 colonne"},
     };
@@ -162,16 +195,33 @@ TEST(Csv, MalformedFilesNameTheLine)
     }
 }
 
+// A row with fewer cells than the first, as exporters write it when they drop the empty
+// cells at its end, gets empty ones and is marked; the others are untouched.
+TEST(Csv, ShortRowsArePaddedAndMarked)
+{
+    const csv::Table t = csv::parse(QByteArray("a;b;c\n1;2;3\n4;5\n\n6\n7;8;9\n"));
+    ASSERT_EQ(t.rows(), 5);
+    EXPECT_EQ(row(t, 2), (QStringList{"4", "5", ""}));
+    EXPECT_EQ(row(t, 3), (QStringList{"6", "", ""}));
+    EXPECT_EQ(row(t, 4), (QStringList{"7", "8", "9"}));
+    EXPECT_EQ(t.line(3), 5);
+    for (int r = 0; r < t.rows(); ++r)
+        EXPECT_EQ(t.padded(r), r == 2 || r == 3) << r;
+}
+
+// A million records are read, besides the line naming the columns; one more is refused.
 TEST(Csv, AFileOfMillionsOfShortLinesIsRefused)
 {
     QByteArray bytes;
-    bytes.reserve(2 * (csv::kMaxRows + 1));
+    bytes.reserve(2 * (csv::kMaxRows + 2));
     for (int i = 0; i <= csv::kMaxRows; ++i)
         bytes.append("a\n", 2);
+    EXPECT_EQ(csv::parse(bytes).rows(), csv::kMaxRows + 1);
+    bytes.append("a\n", 2);
     const std::optional<csv::Error> e = errorOf(bytes);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->kind(), Kind::TooManyRows);
-    EXPECT_EQ(e->line(), csv::kMaxRows + 1);
+    EXPECT_EQ(e->line(), csv::kMaxRows + 2);
 }
 
 // Files too large are refused from their size, unread: a 2 GB file costs nothing.

@@ -58,7 +58,7 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         {&guidaArchivi(), "Creazione e apertura archivi vinili", 6},
         {&guidaCartoline(), "App Archivio Vinili", 10},
         {&guidaEsportazione(), "Esportazione archivio vinili in Excel", 3},
-        {&guidaImportazione(), "Importazione di una collezione da file CSV", 6},
+        {&guidaImportazione(), "Importazione di una collezione da file CSV", 7},
         {&guidaCopertine(), "Le copertine della collezione", 6},
     };
     for (const auto& [topic, title, count] : cases) {
@@ -176,25 +176,6 @@ TEST_F(GuidaTest, AboutCreditsAndSiteLinks)
     const QString mail = QStringLiteral("\"mailto:") + kEmail + u'"';
     EXPECT_EQ(shell.opened, (QStringList{mail, mail, kSitoWeb, kSitoWeb}));
     EXPECT_TRUE(kSitoWeb.startsWith(QStringLiteral("https://")));
-}
-
-TEST_F(GuidaTest, ScreenshotHelpAboutCredits)
-{
-    QWidget owner;
-    TfrmGuida g(&owner, platform);
-    g.mostra(guidaAvvio());
-    g.show();
-    saveScreenshot(g, QStringLiteral("frmGuida"));
-    TfrmGuida g2(&owner, platform);
-    g2.mostra(guidaArchivi());
-    g2.show();
-    saveScreenshot(g2, QStringLiteral("frmGuida_archivi"));
-    TfrmInfo info(&owner, platform);
-    info.show();
-    saveScreenshot(info, QStringLiteral("frmInfo"));
-    TfrmSplash splash(&owner, platform);
-    splash.show();
-    saveScreenshot(splash, QStringLiteral("frmSplash"));
 }
 
 TEST_F(GuidaTest, ThePdfGuideIsWritten)

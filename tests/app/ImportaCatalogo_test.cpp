@@ -179,6 +179,119 @@ TEST_F(ImportaCatalogoTest, AnySpreadsheetIsMappedColumnByColumn)
     EXPECT_EQ(takeText(schede[2], Campo::Anno), QStringLiteral("1996"));
 }
 
+// Files as collectors' programs write them, each from the preview to the bytes stored:
+// what the preview marks and what each card holds, with the choices given left out.
+TEST_F(ImportaCatalogoTest, EachFileFromThePreviewToTheStoredBytes)
+{
+    const QByteArray discogs = discogsCsv().left(discogsCsv().indexOf('\n') + 1);
+    using Escludi = QCheckBox* TfrmImportaCatalogo::*;
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::vector<Escludi> escludi;
+        QStringList segni;                           // the marks column of each row of the preview
+        std::vector<std::vector<QByteArray>> schede; // the stored title, artist and value of each card
+        QString file;                                // in the file line above the preview
+        QString codifica;                            // the line about mixed encodings; empty: none
+    };
+    const Case cases[] = {
+        {"two pressings of one record are two records",
+         discogs + "CBS 1,Miles Davis,Kind Of Blue,CBS,LP,,1959,111,,,,,\r\n"
+                   "CBS 1,Miles Davis,Kind Of Blue,CBS,LP,,1959,222,,,,,ristampa\r\n",
+         {},
+         {"", ""},
+         {{"Kind Of Blue", "Miles Davis", "0,00"}, {"Kind Of Blue", "Miles Davis", "0,00"}},
+         "UTF-8",
+         {}},
+        {"a copy of a release left out as cut: the next copy goes in",
+         discogs + "CBS 1,Miles Davis,Kind Of Blue,CBS,LP,,1959,111,,,,," + QByteArray(300, 'n') +
+             "\r\n"
+             "CBS 1,Miles Davis,Kind Of Blue,CBS,LP,,1959,111,,,,,\r\n"
+             "CBS 1,Miles Davis,Kind Of Blue,CBS,LP,,1959,111,,,,,terza\r\n",
+         {&TfrmImportaCatalogo::chkEscludiTagliate, &TfrmImportaCatalogo::chkEscludiRipetute},
+         {"Esclusa: testo tagliato", "Ripete la riga 2", "Esclusa: ripete la riga 3"},
+         {{"Kind Of Blue", "Miles Davis", "0,00"}},
+         "UTF-8",
+         {}},
+        {"amounts in their common forms; what holds none is kept and marked",
+         "Titolo;Valore\nA;12,5 $\nB;EUR 20\nC;1.250,00 \xE2\x82\xAC\nD;12.5\nE;circa venti\n",
+         {},
+         {"", "", "", "", "Valore non leggibile"},
+         {{"A", "", "12,50"}, {"B", "", "20,00"}, {"C", "", "1250,00"}, {"D", "", "12,50"}, {"E", "", "circa venti"}},
+         "UTF-8",
+         {}},
+        {"an unreadable value left out on request",
+         "Titolo;Valore\nA;12,5\nE;circa venti\n",
+         {&TfrmImportaCatalogo::chkEscludiValori},
+         {"", "Esclusa: valore non leggibile"},
+         {{"A", "", "12,50"}},
+         "UTF-8",
+         {}},
+        {"one line of each encoding",
+         "Titolo;Artista\nCitt\xC3\xA0 aperta;Caf\xC3\xA9\nPerch\xE9 no;Forl\xEC\n",
+         {},
+         {"", ""},
+         {{"Citt\xE0 aperta", "Caf\xE9", "0,00"}, {"Perch\xE9 no", "Forl\xEC", "0,00"}},
+         "codifica mista",
+         "Il file mescola due codifiche. Righe con lettere accentate o simboli: 1 in UTF-8, 1 in Windows-1252."},
+        {"a letter and its combining accent",
+         "Titolo;Artista\nCafe\xCC\x81;Ren\xC3\xA9"
+         "e\n",
+         {},
+         {""},
+         {{"Caf\xE9",
+           "Ren\xE9"
+           "e",
+           "0,00"}},
+         "UTF-8",
+         {}},
+        {"Excel's sep= line",
+         "sep=;\r\nTitolo;Artista\r\nA, B;C\r\n",
+         {},
+         {""},
+         {{"A, B", "C", "0,00"}},
+         "separatore: punto e virgola",
+         {}},
+        {"a row short of its last cells",
+         "Titolo;Artista;Valore\nA;B;5\nC\n",
+         {},
+         {"", "Celle mancanti"},
+         {{"A", "B", "5,00"}, {"C", "", "0,00"}},
+         "UTF-8",
+         {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString nome = QStringLiteral("caso%1").arg(++n);
+        importa(csvFile(nome + QStringLiteral(".csv"), c.bytes), [&](TfrmImportaCatalogo& w) {
+            for (Escludi e : c.escludi)
+                (w.*e)->click();
+            const TModelloImport& m = w.model();
+            QStringList segni;
+            for (int r = 0; r < m.rowCount(); ++r)
+                segni << cell(m, r, TModelloImport::kColonnaSegni);
+            EXPECT_EQ(segni, c.segni);
+            EXPECT_TRUE(w.lblFile->text().contains(c.file)) << w.lblFile->text().toStdString();
+            EXPECT_EQ(w.lblCodifica->isVisibleTo(&w), !c.codifica.isEmpty());
+            EXPECT_EQ(w.lblCodifica->text(), c.codifica);
+            dialogs.expect(Kind::Information, msgImportaRiuscita(nome, static_cast<int>(c.schede.size())));
+            w.btnCreaClick();
+        });
+        const std::vector<TScheda> schede = cards(nome + QStringLiteral(".vin"));
+        ASSERT_EQ(schede.size(), c.schede.size());
+        for (std::size_t i = 0; i < schede.size(); ++i) {
+            SCOPED_TRACE(i);
+            std::vector<QByteArray> stored;
+            for (const Campo campo : {Campo::Titolo, Campo::Editore, Campo::Valore}) {
+                const std::string_view b = rawText(schede[i], campo);
+                stored.emplace_back(b.data(), static_cast<qsizetype>(b.size()));
+            }
+            EXPECT_EQ(stored, c.schede[i]);
+        }
+    }
+}
+
 TEST_F(ImportaCatalogoTest, MarkedRowsAreCountedShownAndLeftOutOnRequest)
 {
     const QString file = csvFile(QStringLiteral("segnate.csv"), fileSegnato());
@@ -228,7 +341,10 @@ TEST_F(ImportaCatalogoTest, MalformedFilesAreRefusedWithTheirLineAndLeaveNoArchi
     };
     const Case cases[] = {
         {"unbalanced quote", QByteArray("Titolo,Artista\nA,B\n\"C,D\nE,F\n"), "alla riga 3"},
-        {"fewer columns", QByteArray("Titolo;Artista;Anno\nA;B;1970\nC;D\n"), "la riga 3 del file contiene 2 colonne"},
+        {"more columns", QByteArray("Titolo;Artista\nA;B\nC;D;1970\n"),
+         "la riga 3 del file contiene 3 colonne, mentre la prima riga ne contiene soltanto 2"},
+        {"UTF-16 without a byte order mark",
+         QByteArray(reinterpret_cast<const char*>(u"Titolo;Anno\r\nA;1970\r\n"), 2 * 21), "UTF-16"},
         {"binary", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "dati binari"},
         {"empty", QByteArray(), "è vuoto"},
         {"only the Discogs header", header, "soltanto i nomi delle colonne"},
@@ -371,42 +487,4 @@ TEST_F(ImportaCatalogoTest, AnImportThatDoesNotCompleteLeavesNoArchive)
         EXPECT_EQ(w.result(), QDialog::Accepted);
     });
     EXPECT_EQ(cards(QStringLiteral("grande.vin")).size(), 5000u);
-}
-
-TEST_F(ImportaCatalogoTest, ScreenshotOfThePreviewWithMarkedRows)
-{
-    // A Discogs export of twenty records, four of them marked.
-    QByteArray bytes = discogsCsv();
-    const char* const artisti[] = {"Lucio Battisti", "Mina", "Fabrizio De André", "Pino Daniele", "Banco (2)"};
-    for (int i = 0; i < 16; ++i)
-        bytes += QByteArray("LP ") + QByteArray::number(1000 + i) + "," + artisti[i % 5] + ",Album numero " +
-                 QByteArray::number(i + 1) + ",Ricordi,\"LP, Album\",," + QByteArray::number(1970 + i) + "," +
-                 QByteArray::number(900000 + i) + ",Mobile " + QByteArray::number(i % 3 + 1) +
-                 ",2020-01-01 10:00:00,Very Good Plus (VG+),Near Mint (NM or M-),\r\n";
-    bytes += "LP 2000,Sakamoto,\"\xE5\x9D\x82\xE6\x9C\xAC Ry\xC5\xABichi\",Midi,LP,,1978,911,,,Mint (M),,\r\n";
-    bytes += " dgc-24425,nirvana (2),NEVER MIND,DGC,LP,,1991,1613228,,,,,seconda copia\r\n";
-    bytes += "LP 3000,Area,\"" + QByteArray(150, 'A') + "\",Cramps,LP,,1975,912,,,,,\r\n";
-    const QString file = csvFile(QStringLiteral("battisti-collection-20240115.csv"), bytes);
-    importa(file, [&](TfrmImportaCatalogo& w) {
-        EXPECT_EQ(w.model().righe().conteggi().ripetute, 1);
-        w.chkEscludiRipetute->click();
-        w.showNormal();
-        w.resize(1100, 760);
-        w.grdAnteprima->scrollTo(w.model().index(w.model().rowCount() - 1, 0));
-        saveScreenshot(w, QStringLiteral("frmImportaCatalogo_segnate"));
-        w.btnAnnullaClick();
-    });
-    EXPECT_TRUE(entries().isEmpty());
-}
-
-TEST_F(ImportaCatalogoTest, ScreenshotOfTheColumnChoices)
-{
-    const QString file = csvFile(QStringLiteral("Dischi di casa.csv"), foglioItalianoCsv());
-    importa(file, [&](TfrmImportaCatalogo& w) {
-        w.showNormal();
-        w.resize(1100, 760);
-        saveScreenshot(w, QStringLiteral("frmImportaCatalogo_colonne"));
-        w.btnAnnullaClick();
-    });
-    EXPECT_TRUE(entries().isEmpty());
 }

@@ -157,15 +157,6 @@ TEST(ImportaTesti, DiscogsAndSpreadsheetTextsBecomeFieldTexts)
         {annoDaTesto, "0", ""},
         {annoDaTesto, "'72", "'72"},
         {annoDaTesto, "anni settanta", "anni settanta"},
-        {valoreDaTesto, "45,50", "45,50"},
-        {valoreDaTesto, "12.5", "12,50"},
-        {valoreDaTesto, "1.250", "1250,00"},
-        {valoreDaTesto, "1.234,56", "1234,56"},
-        {valoreDaTesto, "1,234.56", "1234,56"},
-        {valoreDaTesto, "€ 30", "30,00"},
-        {valoreDaTesto, "30 EUR", "30,00"},
-        {valoreDaTesto, "", "0,00"},
-        {valoreDaTesto, "circa venti", "0,00"},
         {suUnaRiga, "riga uno  \r\n\r\n  riga due\n", "riga uno / riga due"},
         {suUnaRiga, "\ninizio\tfine", "inizio fine"},
     };
@@ -178,6 +169,47 @@ TEST(ImportaTesti, DiscogsAndSpreadsheetTextsBecomeFieldTexts)
     EXPECT_EQ(statoDiscogs(u"", u"No Cover"), QStringLiteral("Copertina assente"));
     EXPECT_EQ(statoDiscogs(u"Not Graded", u""), QStringLiteral("Disco non valutato"));
     EXPECT_EQ(statoDiscogs(u"", u""), QString());
+}
+
+// A value column in the forms people write amounts in, stored in the value field's form
+// and rounded as the editor rounds; what holds no amount is told, never made 0,00.
+TEST(ImportaTesti, ValuesAreReadInTheirCommonFormsOrToldUnreadable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"45,50", "45,50"},
+        {"12.5", "12,50"},
+        {"1.250", "1250,00"},
+        {"1.250.000", "1250000,00"},
+        {"1.234,56", "1234,56"},
+        {"1,234.56", "1234,56"},
+        {"€ 30", "30,00"},
+        {"30 EUR", "30,00"},
+        {"12,5 $", "12,50"},
+        {"EUR 20", "20,00"},
+        {"1.250,00 €", "1250,00"},
+        {"£7.99", "7,99"},
+        {"20 euro", "20,00"},
+        {"1\u00A0250,00\u00A0€", "1250,00"},
+        {",5", "0,50"},
+        {"2,675", "2,67"},
+        {"", "0,00"},
+        {"circa venti", nullptr},
+        {"12,5,0", nullptr},
+        {"1.25.0", nullptr},
+        {"1.234.56", nullptr},
+        {"-5", nullptr},
+        {"€", nullptr},
+        {"12 $ 5", nullptr},
+        {"1234567890123", nullptr},
+    };
+    for (const auto& [in, out] : cases) {
+        SCOPED_TRACE(in);
+        const std::optional<QString> valore = valoreDaTesto(QString::fromUtf8(in));
+        if (out)
+            EXPECT_EQ(valore.value_or(QStringLiteral("(non letto)")), QString::fromUtf8(out));
+        else
+            EXPECT_FALSE(valore.has_value()) << valore->toStdString();
+    }
 }
 
 TEST(ImportaGenerico, TheItalianSpreadsheetIsMappedFromItsHeader)
@@ -246,46 +278,55 @@ TEST(ImportaGenerico, HeaderGuessAndColumnAssignment)
     EXPECT_EQ(campo(righe, 1, Campo::Valore), QStringLiteral("0,00"));
 }
 
-// Cut, unrepresentable and repeated rows: marked, counted and left out on request;
-// the card of a row is byte for byte what putting its texts into the fields gives.
+// Cut, unrepresentable, repeated, unreadable-value and short rows: marked, counted and
+// left out on request; the card of a row is byte for byte what putting its texts into
+// the fields gives. A row of any other file repeats another only when every field is
+// the same (letter case and blanks aside).
 TEST(ImportaRighe, RowsAreMarkedCountedAndLeftOut)
 {
     const QString lungo = QString(130, u'T');
-    const csv::Table t = tabella(QStringLiteral("Titolo;Artista;Codice catalogo;Note\n"
-                                                "Nevermind;Nirvana;DGC 24425;prima\n") +
+    const csv::Table t = tabella(QStringLiteral("Titolo;Artista;Codice catalogo;Note;Valore\n"
+                                                "Nevermind;Nirvana;DGC 24425;prima;10\n") +
                                  lungo +
-                                 QStringLiteral(";Nirvana;X;\n"
-                                                "Pan Tadeusz;Łódź Orchestra;P-1;\n"
-                                                "never mind ; NIRVANA;dgc24425;seconda\n"
-                                                "Nevermind;Nirvana;DGC 24426;altro codice\n"
-                                                ";;;solo note\n"
-                                                ";;;solo note\n"));
+                                 QStringLiteral(";Nirvana;X;;\n"
+                                                "Pan Tadeusz;Łódź Orchestra;P-1;;\n"
+                                                "never mind ; NIRVANA;dgc24425;PRIMA;10,00\n"
+                                                "Nevermind;Nirvana;DGC 24425;seconda;10\n"
+                                                ";;;solo note;\n"
+                                                ";;;solo note;circa 5\n"
+                                                "Incompleta;Nirvana\n"));
     const Mappa m = mappaIniziale(t);
     const Righe righe = costruisciRighe(t, m);
-    ASSERT_EQ(righe.size(), 7);
-    const std::uint8_t segni[] = {0, Tagliata, NonRappresentabile, Ripetuta, 0, 0, 0};
-    for (int r = 0; r < 7; ++r)
+    ASSERT_EQ(righe.size(), 8);
+    const std::uint8_t segni[] = {0, Tagliata, NonRappresentabile, Ripetuta, 0, 0, ValoreNonLeggibile, Incompleta};
+    for (int r = 0; r < 8; ++r)
         EXPECT_EQ(righe.segni(r), segni[r]) << "row " << r;
     EXPECT_EQ(righe.campiTagliati(1), bit(Campo::Titolo));
     EXPECT_EQ(campo(righe, 1, Campo::Titolo), QString(120, u'T'));
     EXPECT_EQ(righe.campiNonRappresentabili(2), bit(Campo::Editore));
     EXPECT_EQ(campo(righe, 2, Campo::Editore), QStringLiteral("?ód? Orchestra"));
+    EXPECT_EQ(campo(righe, 6, Campo::Valore), QStringLiteral("circa 5"));
+    EXPECT_EQ(campo(righe, 7, Campo::Valore), QStringLiteral("0,00"));
     EXPECT_EQ(righe.ripete(3), 0);
     EXPECT_EQ(righe.ripete(0), -1);
     EXPECT_EQ(righe.linea(3), 5);
 
     const Conteggi& n = righe.conteggi();
-    EXPECT_EQ(n.righe, 7);
+    EXPECT_EQ(n.righe, 8);
     EXPECT_EQ(n.tagliate, 1);
     EXPECT_EQ(n.nonRappresentabili, 1);
     EXPECT_EQ(n.ripetute, 1);
-    EXPECT_EQ(righe.daImportare(0), 7);
-    EXPECT_EQ(righe.daImportare(Ripetuta), 6);
-    EXPECT_EQ(righe.daImportare(Tagliata | NonRappresentabile | Ripetuta), 4);
+    EXPECT_EQ(n.valoriNonLeggibili, 1);
+    EXPECT_EQ(n.incomplete, 1);
+    EXPECT_EQ(righe.daImportare(0), 8);
+    EXPECT_EQ(righe.daImportare(Ripetuta), 7);
+    EXPECT_EQ(righe.daImportare(Tagliata | NonRappresentabile | Ripetuta | ValoreNonLeggibile), 4);
 
     for (int r = 0; r < righe.size(); ++r) {
         SCOPED_TRACE(r);
         TScheda expected = emptyScheda();
+        if (r == 2 || r == 6) // "?" for what the code page lacks; the unreadable value as it was
+            continue;
         const Riga riga = mappaRiga(t, m, r + 1);
         for (int i = 0; i < kCampiTesto; ++i)
             putText(expected, static_cast<Campo>(i), riga.testi[static_cast<std::size_t>(i)]);
@@ -293,6 +334,50 @@ TEST(ImportaRighe, RowsAreMarkedCountedAndLeftOut)
         TScheda got;
         righe.scheda(r, got);
         EXPECT_EQ(std::memcmp(&expected, &got, kSchedaSize), 0);
+    }
+}
+
+// Discogs lists each copy of a record with its release: two pressings with the same
+// artist, title and catalogue number are two records, two copies of one release repeat.
+// A copy is left out for repeating only a copy that goes in: when the first is left out
+// (its note was cut), the next takes its place, and the record never vanishes.
+TEST(ImportaRighe, ARepeatIsLeftOutOnlyForACopyThatGoesIn)
+{
+    const QByteArray header = discogsCsv().left(discogsCsv().indexOf('\n') + 1);
+    const QByteArray note(300, 'n');
+    const csv::Table t = csv::parse(header +
+                                    "X1,Artista,Album,L,LP,,1980,111,,,,,\r\n"
+                                    "X1,Artista,Album,L,LP,,1980,222,,,,,\r\n"
+                                    "X1,Artista,Album,L,LP,,1980,333,,,,," +
+                                    note +
+                                    "\r\n"
+                                    "X1,Artista,Album,L,LP,,1980,333,,,,,seconda copia\r\n"
+                                    "X1,Artista,Album,L,LP,,1980,333,,,,,terza copia\r\n");
+    const Righe righe = costruisciRighe(t, mappaIniziale(t));
+    ASSERT_EQ(righe.size(), 5);
+    EXPECT_EQ((std::vector<int>{righe.segni(0), righe.segni(1), righe.segni(2), righe.segni(3), righe.segni(4)}),
+              (std::vector<int>{0, 0, Tagliata, Ripetuta, Ripetuta}));
+    EXPECT_EQ(righe.ripete(4), 2);
+
+    const struct {
+        std::uint8_t escludi;
+        std::vector<bool> incluse;
+        int quarta; // the copy going in that the fifth row repeats, when left out
+    } cases[] = {
+        {0, {true, true, true, true, true}, -1},
+        {Ripetuta, {true, true, true, false, false}, 2},
+        {Tagliata, {true, true, false, true, true}, -1},
+        {Tagliata | Ripetuta, {true, true, false, true, false}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.escludi);
+        const Inclusione in = righe.inclusione(c.escludi);
+        std::vector<bool> incluse;
+        for (int r = 0; r < righe.size(); ++r)
+            incluse.push_back(in.inclusa(r));
+        EXPECT_EQ(incluse, c.incluse);
+        EXPECT_EQ(in.ripeteInclusa(4), c.quarta);
+        EXPECT_EQ(in.incluse(), static_cast<int>(std::count(c.incluse.begin(), c.incluse.end(), true)));
     }
 }
 

@@ -107,6 +107,16 @@ TEST_F(PasswordTest, TheStoredPasswordIsAcceptedInAnyCaseAndWithBlanksAround)
     }
 }
 
+// A password file written by hand or by another tool often ends its last line without a
+// line break: the password on that line is the one asked for.
+TEST_F(PasswordTest, APasswordOnTheLastLineWithoutALineBreakIsRead)
+{
+    writePasswordFile("[Accesso]\r\nValore=" + EncryptText(storedPassword(QStringLiteral("vinile"))).toLatin1());
+    logIn(QStringLiteral("vinile"));
+    EXPECT_TRUE(app->frmAvvio().isVisible());
+    EXPECT_FALSE(app->frmPassword().isVisible());
+}
+
 TEST_F(PasswordTest, AWrongPasswordIsRefusedWithTheNoticeAndAnEmptyBox)
 {
     setPassword(QStringLiteral("Giradischi 33"));
@@ -281,14 +291,3 @@ TEST_F(PasswordTest, ChangeWithAMissingOrDamagedFile)
     EXPECT_EQ(f.readAll(), "[Accesso]\nValore=5G\n");
 }
 
-TEST_F(PasswordTest, ScreenshotLoginAndChange)
-{
-    TfrmPassword& w = login();
-    QTest::keyClicks(w.txtPassword, QStringLiteral("vinile"));
-    saveScreenshot(w, QStringLiteral("frmPassword"));
-    TfrmCambiaPassword& c = openChange();
-    QTest::keyClicks(c.txtPasswordOld, QStringLiteral("vinile"));
-    c.txtPasswordNew->setFocus();
-    QTest::keyClicks(c.txtPasswordNew, QStringLiteral("microsolco"));
-    saveScreenshot(c, QStringLiteral("frmCambiaPassword"));
-}

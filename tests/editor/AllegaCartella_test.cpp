@@ -1,16 +1,27 @@
 #include "EditorFixture.h"
 
+#include "../bench/ArchiveGenerator.h"
 #include "editor/AllegaCartella.h"
+#include "editor/Allegati.h"
 #include "support/Files.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
+
+#include <atomic>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
-const QString kSovrascrivere = QString::fromUtf8(kMsgSovrascrivere);
 const QString kCopiaFallita = QString::fromUtf8(kMsgCopiaFallita);
 
 class Allegati : public EditorTest {
@@ -59,6 +70,23 @@ class Allegati : public EditorTest {
     QString attached(const QString& name) const { return pathOf(QStringLiteral("Documenti_Allegati/") + name); }
 
     static void press(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+    // Expects the replace question (with this text, when given) and presses one of its
+    // buttons: "btnSi", "btnNo" or "btnEntrambi".
+    void answerReplace(const char* button, std::optional<QString> text = std::nullopt)
+    {
+        dialogs.expectModal([button, text](QDialog& d) {
+            auto& box = dynamic_cast<QMessageBox&>(d);
+            if (text) {
+                EXPECT_EQ(box.text().toStdString(), text->toStdString());
+            }
+            auto* b = box.findChild<QPushButton*>(QString::fromLatin1(button));
+            EXPECT_NE(b, nullptr) << button;
+            if (b)
+                b->click();
+            return 0;
+        });
+    }
 };
 
 TEST_F(Allegati, OpensOnTheCardsNamesAndDescriptions)
@@ -177,7 +205,9 @@ TEST_F(Allegati, ANameAlreadyInTheFolderAsksBeforeReplacing)
         QDir(pathOf(QStringLiteral("Documenti_Allegati"))).removeRecursively();
         const QString scelto = download(QStringLiteral("Garanzia.pdf"), "prima versione");
         withWindow([&](TfrmAllegaCartella& w) {
-            dialogs.expectOpenFile(scelto).expectOpenFile(scelto).expectConfirm(kSovrascrivere, yes);
+            dialogs.expectOpenFile(scelto).expectOpenFile(scelto);
+            answerReplace(yes ? "btnSi" : "btnNo",
+                          allegati::domandaSostituzione({}, QStringLiteral("Garanzia (2).pdf")));
             press(w.btnSfoglia[0]);
             // The same file again, changed since, for the second row.
             writeFile(scelto, "seconda versione");
@@ -240,7 +270,7 @@ TEST_F(Allegati, AFailedCopyWarnsAndKeepsTheOldName)
         withWindow([&](TfrmAllegaCartella& w) {
             dialogs.expectOpenFile(c.prepare());
             if (c.asks)
-                dialogs.expectConfirm(kSovrascrivere, true);
+                answerReplace("btnSi");
             dialogs.expect(Dialogs::Kind::Warning, kCopiaFallita);
             press(w.btnSfoglia[0]);
             EXPECT_EQ(w.txtFile[0]->text(), QStringLiteral("Vecchio.pdf"));
@@ -328,23 +358,112 @@ TEST_F(Allegati, ApplyWritesBackOnlyForTheEditor)
     EXPECT_EQ(labels().value(3), QStringLiteral("nuova"));
 }
 
-class ScreenshotAllegati : public Allegati {};
-
-TEST_F(ScreenshotAllegati, TwoRowsFilled)
+// A FIFO waits for a writer and a device never ends: both are refused at once, without a
+// byte read, and the window never waits for them.
+TEST_F(Allegati, AFifoOrADeviceIsRefusedAtOnce)
 {
-    ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
-    ASSERT_TRUE(writeFile(attached(QStringLiteral("Ricevuta_acquisto_Discoteca_Laziale.pdf")), "ricevuta"));
-    setLabels({QStringLiteral("Ricevuta_acquisto_Discoteca_Laziale.pdf"), QString(),
-               QStringLiteral("Certificato di autenticità.jpg"),
-               QStringLiteral("Ricevuta d'acquisto, fiera di Roma 2019"), QString(),
-               QStringLiteral("Certificato firmato dall'etichetta")});
+    const QString fifo = pathOf(QStringLiteral("Scaricati/coda.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Should the window ever wait on the FIFO, a writer comes after a while to end the
+    // wait, so that the test fails instead of hanging.
+    std::atomic<bool> finito{false};
+    std::thread sblocca([&] {
+        const auto fine = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto dopo = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (!finito && std::chrono::steady_clock::now() < dopo)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!finito && std::chrono::steady_clock::now() < fine) {
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    const FileSizeLimit disk(16 << 20); // should /dev/zero ever be copied
+    ASSERT_TRUE(disk.active());
+    QElapsedTimer trascorso;
+    trascorso.start();
     withWindow([&](TfrmAllegaCartella& w) {
-        w.show();
-        EXPECT_TRUE(w.btnApri[0]->isEnabled());
-        EXPECT_FALSE(w.btnApri[1]->isEnabled());
-        saveScreenshot(w, QStringLiteral("allega_file"));
+        for (const QString& scelto : {fifo, QStringLiteral("/dev/zero")}) {
+            SCOPED_TRACE(scelto.toStdString());
+            dialogs.expectOpenFile(scelto).expect(Dialogs::Kind::Warning, QString::fromUtf8(kMsgNonRegolare));
+            press(w.btnSfoglia[0]);
+            EXPECT_EQ(w.txtFile[0]->text(), QString());
+        }
         press(w.btnAnnulla);
     });
+    const qint64 durata = trascorso.elapsed();
+    finito = true;
+    sblocca.join();
+    EXPECT_LT(durata, 2000);
+    EXPECT_TRUE(QDir(pathOf(QStringLiteral("Documenti_Allegati")))
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty());
+}
+
+// Two cards attaching files of the same name: the question says which other cards refer
+// to the document in the folder (not the card on show), and "Conserva entrambi" keeps
+// the earlier file for them.
+TEST_F(Allegati, TheReplaceQuestionNamesTheOtherCardsAndCanKeepBoth)
+{
+    auto conAllegato = [](int index, Campo campo, const QString& nome) {
+        TScheda s = generator::card(7, index);
+        for (const Campo c : {Campo::File01, Campo::File02, Campo::File03})
+            putText(s, c, QString());
+        putText(s, campo, nome);
+        return s;
+    };
+    const QString ricevuta = QStringLiteral("Ricevuta.pdf");
+    ASSERT_TRUE(writeCards(
+        archive(), {conAllegato(0, Campo::File01, ricevuta), conAllegato(1, Campo::File02, QStringLiteral("Altro.pdf")),
+                    conAllegato(2, Campo::File02, ricevuta), conAllegato(3, Campo::File03, ricevuta)}));
+    ASSERT_TRUE(writeCards(pathOf(QStringLiteral("Rock.vin")),
+                           {conAllegato(4, Campo::File01, QStringLiteral("ricevuta.pdf")),
+                            conAllegato(5, Campo::File03, QStringLiteral(" Ricevuta.pdf"))}));
+    ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
+    ASSERT_TRUE(writeFile(attached(ricevuta), "la ricevuta della prima scheda"));
+    ASSERT_TRUE(writeFile(attached(QStringLiteral("Ricevuta (2).pdf")), "un altro documento"));
+    form->lblPosizione->setText(QStringLiteral("3")); // the card on show
+    const QString scelto = download(ricevuta, "la ricevuta della terza scheda");
+
+    const QString domanda = QStringLiteral(
+        "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
+        "Lo stesso file è allegato anche a: archivio «Jazz», schede 1 e 4; archivio «Rock», scheda 2. "
+        "Sostituendolo, cambia anche per quelle schede.\r\n\r\n"
+        "Si vuole sovrascrivere il file esistente? Con «Conserva entrambi» il nuovo file viene allegato come "
+        "«Ricevuta (3).pdf».");
+    withWindow([&](TfrmAllegaCartella& w) {
+        dialogs.expectOpenFile(scelto);
+        answerReplace("btnEntrambi", domanda);
+        press(w.btnSfoglia[1]);
+        EXPECT_EQ(w.txtFile[1]->text(), QStringLiteral("Ricevuta (3).pdf"));
+        press(w.btnApplica);
+    });
+    EXPECT_EQ(readFile(attached(ricevuta)), "la ricevuta della prima scheda");
+    EXPECT_EQ(readFile(attached(QStringLiteral("Ricevuta (2).pdf"))), "un altro documento");
+    EXPECT_EQ(readFile(attached(QStringLiteral("Ricevuta (3).pdf"))), "la ricevuta della terza scheda");
+    EXPECT_EQ(form->allegati[1]->text(), QStringLiteral("Ricevuta (3).pdf"));
+}
+
+// A link planted at the name counts as a file there, even one leading nowhere: the
+// question is asked, and Sì puts a file of ours in the link's place.
+TEST_F(Allegati, ALinkAtTheNameIsAskedAboutAndReplacedNotWrittenThrough)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
+    const QString bersaglio = outside.filePath(QStringLiteral("bersaglio.pdf"));
+    ASSERT_TRUE(QFile::link(bersaglio, attached(QStringLiteral("Ricevuta.pdf"))));
+    const QString scelto = download(QStringLiteral("Ricevuta.pdf"), "la ricevuta");
+    withWindow([&](TfrmAllegaCartella& w) {
+        dialogs.expectOpenFile(scelto);
+        answerReplace("btnSi");
+        press(w.btnSfoglia[0]);
+        EXPECT_EQ(w.txtFile[0]->text(), QStringLiteral("Ricevuta.pdf"));
+        press(w.btnApplica);
+    });
+    EXPECT_FALSE(QFileInfo::exists(bersaglio)) << "nothing is created outside the folder";
+    EXPECT_FALSE(QFileInfo(attached(QStringLiteral("Ricevuta.pdf"))).isSymLink());
+    EXPECT_EQ(readFile(attached(QStringLiteral("Ricevuta.pdf"))), "la ricevuta");
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,11 +76,14 @@ TEST_F(AllegatiCopia, CopiesAndReplacesWholeFiles)
     EXPECT_TRUE(allegati::stessoFile(sorgente, pathOf(QStringLiteral("Documenti_Allegati/../fattura.pdf"))));
     EXPECT_FALSE(allegati::stessoFile(pathOf(QStringLiteral("manca.pdf")), pathOf(QStringLiteral("manca.pdf"))));
 
-    // A file that the kernel cannot copy by itself (it reports no size) is read through.
-    const QString versione = pathOf(QStringLiteral("Documenti_Allegati/versione.txt"));
-    EXPECT_TRUE(allegati::copia(QStringLiteral("/proc/version"), versione));
-    EXPECT_EQ(readFile(versione), readFile(QStringLiteral("/proc/version")));
-    EXPECT_FALSE(readFile(versione).isEmpty());
+    // From another file system, where the kernel may not copy by itself, the bytes are
+    // read through.
+    QTemporaryDir ram(QStringLiteral("/dev/shm/gp-test-XXXXXX"));
+    if (ram.isValid()) {
+        ASSERT_TRUE(writeFile(ram.filePath(QStringLiteral("f.pdf")), grande));
+        EXPECT_TRUE(allegati::copia(ram.filePath(QStringLiteral("f.pdf")), destinazione));
+        EXPECT_EQ(readFile(destinazione), grande);
+    }
     // And an empty file stays empty.
     ASSERT_TRUE(writeFile(sorgente, QByteArray()));
     EXPECT_TRUE(allegati::copia(sorgente, destinazione));
@@ -91,17 +99,61 @@ TEST_F(AllegatiCopia, AFailedCopyLeavesTheOldFileWhole)
     const QByteArray buono = "il documento buono";
     ASSERT_TRUE(writeFile(destinazione, buono));
     ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("una cartella"))));
+    const QString grande = pathOf(QStringLiteral("grande.pdf"));
+    ASSERT_TRUE(writeFile(grande, QByteArray(1 << 20, 'g')));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf(QStringLiteral("coda"))).constData(), 0600), 0);
 
-    // A source that opens but fails on its first read (the target's temporary file is
-    // already made by then), a source that does not exist, a folder as the source.
-    for (const QString& sorgente : {QStringLiteral("/proc/self/mem"), pathOf(QStringLiteral("sparito.pdf")),
-                                    pathOf(QStringLiteral("una cartella"))}) {
-        SCOPED_TRACE(sorgente.toStdString());
-        EXPECT_FALSE(allegati::copia(sorgente, destinazione));
+    // A source that does not exist, a folder, a FIFO and a device as the source, a disk
+    // that fills up half-way, and a copy the user stops.
+    const std::pair<QString, int> casi[] = {
+        {pathOf(QStringLiteral("sparito.pdf")), 0},
+        {pathOf(QStringLiteral("una cartella")), 0},
+        {pathOf(QStringLiteral("coda")), 0},
+        {QStringLiteral("/dev/zero"), 0},
+        {grande, 64 * 1024},
+        {grande, -1},
+    };
+    for (const auto& [sorgente, limite] : casi) {
+        SCOPED_TRACE(sorgente.toStdString() + " " + std::to_string(limite));
+        const allegati::Sorgente aperta(sorgente);
+        std::optional<FileSizeLimit> pieno;
+        if (limite > 0)
+            pieno.emplace(limite);
+        const auto esito = allegati::copia(aperta, destinazione, [limite](qint64, qint64) { return limite >= 0; });
+        pieno.reset();
+        EXPECT_EQ(esito, limite < 0 ? allegati::EsitoCopia::Annullata : allegati::EsitoCopia::Fallita);
         EXPECT_EQ(readFile(destinazione), buono);
         EXPECT_EQ(QDir(cartella).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("fattura.pdf")})
             << "no temporary file is left behind";
     }
+}
+
+// A file still being written when it is picked: the copy takes what there was when it
+// was opened, and goes no further however the file grows.
+TEST_F(AllegatiCopia, ACopyTakesTheSizeTheFileHadWhenOpened)
+{
+    ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Documenti_Allegati"))));
+    const QString sorgente = pathOf(QStringLiteral("registrazione.wav"));
+    const QByteArray inizio(20 << 20, 'a'); // more than one block of the copy
+    ASSERT_TRUE(writeFile(sorgente, inizio));
+    const allegati::Sorgente aperta(sorgente);
+    ASSERT_EQ(aperta.stato(), allegati::Sorgente::Stato::Pronta);
+    QFile crescente(sorgente);
+    ASSERT_TRUE(crescente.open(QIODevice::Append));
+    std::vector<qint64> detto;
+    const auto esito = allegati::copia(aperta, pathOf(QStringLiteral("Documenti_Allegati/registrazione.wav")),
+                                       [&](qint64 c, qint64 t) {
+                                           detto.push_back(c);
+                                           EXPECT_EQ(t, inizio.size());
+                                           crescente.write(QByteArray(1 << 20, 'b')); // the recording goes on
+                                           crescente.flush();
+                                           return true;
+                                       });
+    EXPECT_EQ(esito, allegati::EsitoCopia::Copiata);
+    EXPECT_EQ(readFile(pathOf(QStringLiteral("Documenti_Allegati/registrazione.wav"))), inizio);
+    ASSERT_FALSE(detto.empty());
+    EXPECT_EQ(detto.back(), inizio.size());
+    EXPECT_GT(detto.size(), 1u) << "progress is told as the copy goes";
 }
 
 } // namespace

@@ -228,7 +228,6 @@ TEST_F(Editor, ValueFieldShowsALongNormalisedValueWhole)
     edit(Campo::Titolo)->setFocus();
     ASSERT_EQ(v->text(), QStringLiteral("999999999999,00"));
     EXPECT_LT(v->fontMetrics().horizontalAdvance(v->text()), v->width() - 8) << "seen whole in the field";
-    saveScreenshot(*form, QStringLiteral("editor_valore_lungo"));
     fillMandatory();
     dialogs.expect(Dialogs::Kind::Information, kInserita);
     click("cmdSalva");

@@ -8,6 +8,8 @@
 #include "editor/Navigazione.h"
 #include "storage/Archivio.h"
 #include "storage/FotoStore.h"
+#include "support/FailingCalls.h"
+#include "support/Files.h"
 #include "support/Worker.h"
 
 #include <QBuffer>
@@ -16,8 +18,10 @@
 #include <QProcess>
 
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,14 +88,26 @@ QString env(const char* name)
     return qEnvironmentVariable(name);
 }
 
-// What one program does when the user saves a new card: the card under the lock, then
-// its photos under the position the card got.
+// What one program does when the user saves a new card: under the lock, its photos
+// under the position the card will get, then the card.
 int saveNew(const QString& archive, const QString& folder, const QString& tag)
 {
-    const auto esito = navigazione::salva(archive, QString(), stampedCard(tag));
-    const QString pos = QString::number(esito.posizione);
-    return fotostore::save(folder, QStringLiteral("Rock"), pos, stampedPhoto(tag), stampedPhoto(tag)) ? 0 : 1;
+    const auto esito = navigazione::salva(archive, QString(), stampedCard(tag), [&](int posizione) {
+        return fotostore::save(folder, QStringLiteral("Rock"), QString::number(posizione), stampedPhoto(tag),
+                               stampedPhoto(tag));
+    });
+    return esito.fotoSalvate ? 0 : 1;
 }
+
+// Dialogs that a worker's editor shows to nobody: every question answered yes.
+class NoDialogs : public Dialogs {
+  public:
+    bool message(QWidget*, Kind, const QString&) override { return true; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    int execModal(QDialog&) override { return 0; }
+    bool print(QWidget*, QPrinter&, int) override { return false; }
+};
 
 // Appends kAppendsPerWorker cards and, every fifth card, rewrites one of the initial
 // cards, as a user correcting an old card does. Starts when told to on its input, so
@@ -116,19 +132,45 @@ const bool kAppendWorker = registerWorker("append", [] {
     return 0;
 });
 
-// Appends until it is killed; says "ready" once its first card is in.
-const bool kEndlessWorker = registerWorker("endless", [] {
-    const QString archive = env("GP_ARCHIVE"), folder = env("GP_FOLDER");
+// The editor saving new cards with their two photos, until it is killed; says "ready"
+// once its first card is in. Card i carries the stamp GP_TAG + i, and so do its photos.
+const bool kEditorWorker = registerWorker("editor", [] {
+    NoDialogs dialogs;
+    RecordingShell shell;
+    Platform platform{dialogs, shell, env("GP_FOLDER")};
+    TfrmCartoline form(platform);
+    form.lblFile->setText(env("GP_ARCHIVE"));
+    form.lblNome->setText(QStringLiteral("Rock"));
     for (int i = 0;; ++i) {
-        try {
-            saveNew(archive, folder, QStringLiteral("K") + QString::number(i));
-        } catch (const EArchivioAccess&) {
+        const QString tag = env("GP_TAG") + QString::number(i);
+        form.cmdNuovoClick();
+        form.MostraScheda(stampedCard(tag));
+        for (Campo c : {Campo::Tipologia, Campo::Anno, Campo::Carta, Campo::Mittente})
+            form.edit(c)->setText(QStringLiteral("x"));
+        form.imgFoto->setEncoded(stampedPhoto(tag).jpeg);
+        form.imgFoto02->setEncoded(stampedPhoto(tag).jpeg);
+        form.cmdSalvaClick();
+        if (form.position().isEmpty())
             return 2;
-        }
         if (i == 0) {
             fputs("ready\n", stdout);
             fflush(stdout);
         }
+    }
+});
+
+// Rewrites card 2 again and again, as a user saving corrections does, with stamps that
+// change every byte the stamped fields hold, until it is killed; says "ready" first.
+const bool kRewriteWorker = registerWorker("rewrite", [] {
+    const QString archive = env("GP_ARCHIVE");
+    fputs("ready\n", stdout);
+    fflush(stdout);
+    try {
+        for (int i = 0;; ++i)
+            navigazione::salva(archive, QStringLiteral("2"),
+                               stampedCard(QString(i % 2 ? u'x' : u'y').repeated(30 + i % 7) + QString::number(i)));
+    } catch (const EArchivioAccess&) {
+        return 2;
     }
 });
 
@@ -214,29 +256,60 @@ TEST_F(SharedFolder, TwoProgramsSavingAtOnceLoseNoCardAndFileEachPhotoWithItsCar
     }
 }
 
-TEST_F(SharedFolder, AProgramKilledWhileSavingNeverDamagesAnEarlierCard)
+// Navigation reading the card that another program keeps saving: every card read is
+// one whole save, never half of one and half of the next.
+TEST_F(SharedFolder, ACardReadWhileAnotherProgramRewritesItIsNeverTorn)
+{
+    useRamFolder();
+    ASSERT_TRUE(generator::writeArchive(archivio(), 3));
+    navigazione::salva(archivio(), QStringLiteral("2"), stampedCard(QStringLiteral("inizio")));
+    auto w = start("rewrite");
+    ASSERT_TRUE(w->waitForReadyRead(20000));
+    constexpr int kReads = 20000;
+    int torn = 0;
+    for (int i = 0; i < kReads && w->state() == QProcess::Running; ++i) {
+        const auto esito = navigazione::naviga(archivio(), QStringLiteral("1"), navigazione::Verso::Avanti);
+        ASSERT_EQ(esito.posizione, 2);
+        if (stampOf(esito.scheda).isEmpty())
+            ++torn;
+    }
+    EXPECT_EQ(w->state(), QProcess::Running) << "the other program saved all along";
+    ::kill(static_cast<pid_t>(w->processId()), SIGKILL);
+    w->waitForFinished(10000);
+    EXPECT_EQ(torn, 0) << "of " << kReads << " reads";
+}
+
+// Programs ended at any moment of their saves: no earlier card is damaged, and every
+// card in the archive has its own two photos.
+TEST_F(SharedFolder, AProgramKilledWhileSavingNeverDamagesAnEarlierCardNorLeavesOneWithoutPhotos)
 {
     ASSERT_TRUE(generator::writeArchive(archivio(), kInitialCards));
-    QFile before(archivio());
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray initial = before.readAll();
-    before.close();
+    QByteArray before = readFile(archivio());
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        auto w = start("editor", QStringLiteral("K%1-").arg(round));
+        ASSERT_TRUE(w->waitForReadyRead(20000));
+        QTest::qWait(60 + 40 * round);
+        ::kill(static_cast<pid_t>(w->processId()), SIGKILL);
+        ASSERT_TRUE(w->waitForFinished(10000));
 
-    auto w = start("endless");
-    ASSERT_TRUE(w->waitForReadyRead(20000));
-    QTest::qWait(150);
-    ::kill(static_cast<pid_t>(w->processId()), SIGKILL);
-    ASSERT_TRUE(w->waitForFinished(10000));
-
-    QFile after(archivio());
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    const QByteArray bytes = after.readAll();
-    after.close();
-    EXPECT_EQ(bytes.left(initial.size()), initial);
+        const QByteArray bytes = readFile(archivio());
+        EXPECT_EQ(bytes.left(before.size()), before) << "earlier cards untouched";
+        before = bytes.left(bytes.size() / qsizetype(kSchedaSize) * qsizetype(kSchedaSize));
+    }
     const std::vector<TScheda> all = cards();
-    ASSERT_GT(all.size(), std::size_t(kInitialCards));
-    for (std::size_t i = kInitialCards; i < all.size(); ++i)
-        EXPECT_EQ(stampOf(all[i]), QStringLiteral("K") + QString::number(i - kInitialCards));
+    ASSERT_GT(all.size(), std::size_t(kInitialCards + 5));
+    int withoutPhotos = 0;
+    for (std::size_t i = kInitialCards; i < all.size(); ++i) {
+        const QString tag = stampOf(all[i]);
+        EXPECT_TRUE(tag.startsWith(u'K')) << "card " << i + 1 << " is whole";
+        const QString pos = QString::number(i + 1);
+        for (auto lato : {fotostore::Lato::Copertina, fotostore::Lato::Disco})
+            if (photoStamp(fotostore::path(folder, QStringLiteral("Rock"), pos, lato)) != tag)
+                ++withoutPhotos;
+    }
+    EXPECT_EQ(withoutPhotos, 0) << "photo files missing or of another card, of " << all.size() - kInitialCards
+                                << " cards";
 
     // The archive goes on: a new card lands after the last whole one.
     const auto esito = navigazione::salva(archivio(), QString(), stampedCard(QStringLiteral("dopo")));
@@ -267,6 +340,76 @@ TEST_F(SharedFolder, ALockHeldPastTheWaitGivesTheArchiveNoticeAndWritesNothing)
     click("cmdSalva");
     EXPECT_EQ(form->position(), QStringLiteral("4"));
     TArchivioLock::setDefaultWait(TArchivioLock::kWait);
+}
+
+} // namespace
+
+namespace {
+
+// A folder on a network share without a lock service: saving goes on without the lock,
+// and the user hears of it once each time the archive is opened.
+TEST_F(SharedFolder, AFolderWithoutLocksSavesAndSaysSoOncePerOpening)
+{
+    const FailingCalls share(ENOLCK);
+    const QString inserita = QStringLiteral("La scheda corrente è stata inserita in archivio.");
+    const QString salvata =
+        QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+    form->show();
+    fillMandatory();
+    dialogs.expect(Dialogs::Kind::Information, inserita).expect(Dialogs::Kind::Warning, kMsgSenzaBlocco);
+    click("cmdSalva");
+    dialogs.expect(Dialogs::Kind::Information, salvata);
+    click("cmdSalva");
+    dialogs.verifyDone();
+    EXPECT_EQ(form->position(), QStringLiteral("1"));
+
+    form->hide(); // back to the catalogue, and the archive opened again
+    form->show();
+    fillMandatory(QStringLiteral("Sketches of Spain"));
+    dialogs.expect(Dialogs::Kind::Information, inserita).expect(Dialogs::Kind::Warning, kMsgSenzaBlocco);
+    click("cmdSalva");
+    dialogs.verifyDone();
+    EXPECT_EQ(form->position(), QStringLiteral("2"));
+    EXPECT_EQ(QFile(archive()).size(), qint64(2 * kSchedaSize));
+}
+
+// A card is saved only once the disk has it: a sync that fails is the archive notice.
+TEST_F(SharedFolder, ASyncThatFailsFailsTheSave)
+{
+    const FailingCalls disk(0, EIO);
+    fillMandatory();
+    dialogs.expect(Dialogs::Kind::Error, kMsgArchivioAccesso);
+    click("cmdSalva");
+    dialogs.verifyDone();
+    EXPECT_EQ(form->position(), QString());
+}
+
+// What programs ended in the middle of a write left behind goes when an archive is
+// opened; files that are not ours stay, whatever their names.
+TEST_F(SharedFolder, StaleTemporaryFilesGoWhenAnArchiveIsOpened)
+{
+    const QString old = QStringLiteral(".groovarium-1x2y3z.tmp");
+    const QStringList foreign = {QStringLiteral("Rock_Foto_A_4.jpg.Ab12Cd"), QStringLiteral(".groovarium-note.txt"),
+                                 QStringLiteral("bozza.tmp")};
+    const QStringList folders = {platform.programFolder, platform.programFolder + QStringLiteral("Foto_Vinili/"),
+                                 platform.programFolder + QStringLiteral("Documenti_Allegati/")};
+    const QStringList all = QStringList(foreign) << old;
+    for (const QString& f : folders) {
+        ASSERT_TRUE(QDir().mkpath(f));
+        for (const QString& name : all) {
+            ASSERT_TRUE(writeFile(f + name, "x"));
+            const QByteArray native = QFile::encodeName(f + name);
+            struct timespec times[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+        }
+    }
+    form->show();
+    for (const QString& f : folders) {
+        SCOPED_TRACE(f.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(f + old));
+        for (const QString& name : foreign)
+            EXPECT_TRUE(QFileInfo::exists(f + name)) << name.toStdString();
+    }
 }
 
 } // namespace

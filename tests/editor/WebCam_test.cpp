@@ -216,6 +216,33 @@ TEST_F(WebCam, FramesNeverWaitForTheUserInterface)
     });
 }
 
+// The camera goes away mid-stream (unplugged, taken by another program): the user is
+// told, the camera is off and the preview back to its own picture, and the frame captured
+// before stays and can still be imported.
+TEST_F(WebCam, ACameraThatFailsMidStreamIsSaidAndSwitchedOff)
+{
+    options = {.frames = -1, .interval = 2ms, .make = {}, .failAfter = 40};
+    QImage captured;
+    withWindow("btnAcquisisciFoto", [&](TfrmWebCam& w) {
+        showAFrame(w);
+        QTest::mouseClick(w.btnCattura, Qt::LeftButton);
+        captured = w.imgTarget->image();
+        ASSERT_GE(TestCamera::frameNumber(captured), 0);
+
+        dialogs.expect(Dialogs::Kind::Notice, kMsgWebcamNonRisponde);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogs.pending(); }, 5000));
+        EXPECT_FALSE(w.camCamera().isActive());
+        EXPECT_EQ(w.imgCamera->image(), w.imgBianco->image()) << "the preview as before Accendi webcam";
+        EXPECT_EQ(w.imgTarget->image(), captured);
+        const int prodotti = camera->produced();
+        QTest::qWait(30);
+        EXPECT_EQ(camera->produced(), prodotti);
+
+        QTest::mouseClick(w.btnImportaFoto, Qt::LeftButton);
+    });
+    EXPECT_EQ(form->imgFoto->foto().image, captured);
+}
+
 TEST_F(WebCam, OpeningAndClosingWhileFramesArrive)
 {
     int prodotti = 0;
@@ -236,54 +263,6 @@ TEST_F(WebCam, OpeningAndClosingWhileFramesArrive)
     }
     EXPECT_EQ(cameras, 12);
     EXPECT_GE(prodotti, 360);
-}
-
-// A record on a turntable, as a webcam would see it.
-QImage giradischi()
-{
-    QImage img(640, 480, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(img.rect(), QColor(0x5C, 0x3A, 0x1E));
-    for (int y = 0; y < 480; y += 12)
-        p.fillRect(0, y, 640, 4, QColor(0x4E, 0x30, 0x18));
-    QRadialGradient vinile(QPointF(300, 240), 200);
-    vinile.setColorAt(0, QColor(0x32, 0x32, 0x32));
-    vinile.setColorAt(1, QColor(0x0A, 0x0A, 0x0A));
-    p.setBrush(vinile);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(300, 240), 200, 200);
-    p.setBrush(Qt::NoBrush);
-    for (int r = 70; r < 196; r += 6) {
-        p.setPen(QPen(QColor(0x3C, 0x3C, 0x3C), 1.2));
-        p.drawEllipse(QPointF(300, 240), r, r);
-    }
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0xC0, 0x39, 0x2B));
-    p.drawEllipse(QPointF(300, 240), 62, 62);
-    p.setBrush(QColor(0xEE, 0xEE, 0xEE));
-    p.drawEllipse(QPointF(300, 240), 5, 5);
-    p.setPen(QPen(QColor(0xBD, 0xC3, 0xC7), 10, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(580, 60), QPointF(520, 330));
-    p.drawLine(QPointF(520, 330), QPointF(430, 360));
-    return img;
-}
-
-class ScreenshotWebCam : public WebCam {};
-
-TEST_F(ScreenshotWebCam, AFrameFromTheCamera)
-{
-    const QImage scena = giradischi();
-    options = {.frames = -1, .interval = 2ms, .make = [scena](int) { return scena; }};
-    withWindow("btnAcquisisciFoto", [&](TfrmWebCam& w) {
-        w.show();
-        saveScreenshot(w, QStringLiteral("webcam_spenta"));
-        QTest::mouseClick(w.btnAccendi, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return w.imgCamera->image().size() == QSize(640, 480); }, 5000));
-        QTest::mouseClick(w.btnCattura, Qt::LeftButton);
-        saveScreenshot(w, QStringLiteral("webcam"));
-        QTest::mouseClick(w.btnClose, Qt::LeftButton);
-    });
 }
 
 } // namespace

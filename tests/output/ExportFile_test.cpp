@@ -170,7 +170,9 @@ TEST_F(ExportFileTest, EmptyOrMissingArchiveGivesTenRowsOfTwentyTwoEmptyCells)
 }
 
 // Markup characters become entities; what the code page cannot hold becomes a numeric
-// character reference; everything else is its single Windows-1252 byte.
+// character reference; the second and later blanks of a run become &nbsp;; the control
+// bytes of a damaged card become references (a tab, a line break) or the replacement
+// character; everything else is its single Windows-1252 byte.
 TEST_F(ExportFileTest, CellTextsAreEscapedAndEncoded)
 {
     struct Case {
@@ -188,6 +190,15 @@ TEST_F(ExportFileTest, CellTextsAreEscapedAndEncoded)
         {"Disco 🎵 rosso", true, "Disco &#127925; rosso"},
         {"Città € ?", true, "Citt\xE0 \x80 ?"},
         {"", true, ""},
+        {"A  B   C", false, "A &nbsp;B &nbsp;&nbsp;C"},
+        {"Lato  A & B", true, "Lato &nbsp;A &amp; B"},
+        {"Lato\tB", false, "Lato&#9;B"},
+        {"Riga uno\nRiga due", false, "Riga uno&#10;Riga due"},
+        {"A\x01"
+         "B\x7F C\rD",
+         false, "A&#65533;B&#65533; C&#65533;D"},
+        {"Byte \u0081 rotto \u009D", false, "Byte &#65533; rotto &#65533;"},
+        {"x\u0090y\u001Bz", true, "x&#65533;y&#65533;z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

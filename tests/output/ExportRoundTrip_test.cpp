@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using outputtest::card;
 
 namespace {
@@ -81,10 +83,18 @@ TEST_F(ExportRoundTripTest, LibreOfficeReadsEveryCellBackAsText)
                                                           {Campo::Francobollo, "180"},
                                                           {Campo::Note, "Prezzo 20 €, \"quasi\" nuovo"},
                                                           {Campo::InVendita, "No"}}),
+                                                    // Runs of blanks, and a card damaged by
+                                                    // control bytes.
+                                                    card({{Campo::Titolo, "A  B   C"},
+                                                          {Campo::Editore, "Lato\tB"},
+                                                          {Campo::Serie, "Riga uno\nRiga due"},
+                                                          {Campo::Descrizione, "Byte\x01rotto\u0081fine\x7F."},
+                                                          {Campo::Note, "Fine  \r  riga"}}),
                                                 }));
     ExportTable table;
     fillExportTable(archive, table);
     ASSERT_TRUE(table.setText(1, 15, QStringLiteral("Ω e 🎵 & <altro>")));
+    ASSERT_TRUE(table.setText(2, 16, QStringLiteral("Scritto  a\u0090 mano")));
 
     const QString file = pathOf(exportfile::kFileName);
     ASSERT_TRUE(exportfile::write(file, table));
@@ -110,15 +120,25 @@ TEST_F(ExportRoundTripTest, LibreOfficeReadsEveryCellBackAsText)
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << lo.readAllStandardError().toStdString();
     const std::vector<QStringList> rows = parseCsv(QString::fromUtf8(csv.readAll()));
 
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 4u);
     QStringList headers;
     for (int c = 1; c < kExportColumns; ++c)
         headers << QString::fromUtf8(kExportColumnTable[c].header);
     EXPECT_EQ(rows[0], headers);
-    for (int r = 0; r < 2; ++r) {
+    // What a damaged card reads back as: a tab as the blank a worksheet shows for it, the
+    // other control bytes as the replacement character; runs of blanks whole.
+    const std::map<std::pair<int, int>, QString> damaged = {
+        {{2, 3}, QStringLiteral("Lato B")},
+        {{2, 5}, QStringLiteral("Byte\uFFFDrotto\uFFFDfine\uFFFD.")},
+        {{2, 16}, QStringLiteral("Scritto  a\uFFFD mano")},
+        {{2, 21}, QStringLiteral("Fine  \uFFFD  riga")},
+    };
+    for (int r = 0; r < 3; ++r) {
         QStringList expected;
-        for (int c = 1; c < kExportColumns; ++c)
-            expected << table.text(r, c).trimmed();
+        for (int c = 1; c < kExportColumns; ++c) {
+            const auto it = damaged.find({r, c});
+            expected << (it != damaged.end() ? it->second : table.text(r, c).trimmed());
+        }
         QStringList got = rows[static_cast<std::size_t>(r) + 1];
         while (got.size() < expected.size()) // trailing empty cells may be left out
             got << QString();

@@ -272,6 +272,137 @@ TEST_F(InventarioTest, ThumbnailsComeFromTheDesktopsCacheAndPrintTheSameFromIt)
     EXPECT_TRUE(decodeMiniatura(cache, pathOf(QStringLiteral("manca.jpg")), box).isNull());
 }
 
+// Numbers are never cut: the position of card 100000 is not printed as 10000 (another
+// card), a value of a thousand billion keeps its cents, and a subtotal or the grand
+// total of such values keeps every digit; with or without thumbnails, each number
+// stays in its column, clear of the texts beside it.
+TEST_F(InventarioTest, PositionsAndAmountsOfAnyLengthPrintWhole)
+{
+    const struct {
+        int posizione;
+        const char* genere;
+        const char* valore;
+        const char* titolo;
+    } schede[] = {
+        {9, "Jazz", "1000000000", "Nove"},
+        {99999, "Rock", "999999999999", "Novantanove"},
+        {100000, "Rock", "1", "Centomila"},
+        {1234567, "Rock", "", "Milioni"},
+    };
+    InventarioDati dati;
+    for (const auto& s : schede)
+        dati.aggiungi(card({{Campo::Titolo, s.titolo},
+                            {Campo::Editore, "Un artista dal nome piuttosto lungo da leggere"},
+                            {Campo::Carta, s.genere},
+                            {Campo::Stato, "Ottimo (NM) con qualche segno"},
+                            {Campo::Valore, s.valore}}),
+                      s.posizione);
+    dati.ordina();
+
+    for (const bool conMiniature : {false, true}) {
+        SCOPED_TRACE(conMiniature ? "with thumbnails" : "without thumbnails");
+        MiniatureInventario miniature([this](int) { return pathOf(QStringLiteral("nessuna.jpg")); }, dati.righe(),
+                                      dimensioneMiniatura());
+        const auto report = inventarioTemplate(conMiniature);
+        riempiInventario(*report, dati, {QStringLiteral("Prova"), kProprietario, QDateTime::currentDateTime()},
+                         conMiniature ? &miniature : nullptr);
+        const QString pdf = pathOf(QStringLiteral("numeri.pdf"));
+        ASSERT_TRUE(report::writePdf(*report, pdf));
+        PdfText text;
+        ASSERT_TRUE(text.load(pdf));
+
+        for (const auto& s : schede) {
+            SCOPED_TRACE(s.posizione);
+            const QString titolo = QString::fromLatin1(s.titolo);
+            const auto it =
+                std::find_if(text.words.begin(), text.words.end(), [&](const PdfWord& w) { return w.text == titolo; });
+            ASSERT_NE(it, text.words.end());
+            // The row's words on the title's line, left to right.
+            std::vector<PdfWord> riga;
+            for (const PdfWord& w : text.words)
+                if (std::abs(w.mm.center().y() - it->mm.center().y()) < 1)
+                    riga.push_back(w);
+            std::sort(riga.begin(), riga.end(),
+                      [](const PdfWord& a, const PdfWord& b) { return a.mm.left() < b.mm.left(); });
+            ASSERT_GE(riga.size(), 3u);
+            EXPECT_EQ(riga.front().text, QString::number(s.posizione));
+            EXPECT_LT(riga.front().mm.right(), it->mm.left());
+            const QString valore = QString::fromLatin1(s.valore);
+            const QString atteso =
+                valore.isEmpty() ? kValoreNonIndicato : euroConSimbolo(statistiche::Somma(valore.toLongLong()) * 100);
+            QStringList coda;
+            for (std::size_t i = riga.size() - atteso.count(u' ') - 1; i < riga.size(); ++i)
+                coda << riga[i].text;
+            EXPECT_EQ(coda.join(u' '), atteso);
+            EXPECT_LE(riga.back().mm.right(), 200.3);
+            // Clear of the state of preservation before it.
+            const auto stato =
+                std::find_if(riga.begin(), riga.end(), [](const PdfWord& w) { return w.text == "Ottimo"; });
+            ASSERT_NE(stato, riga.end());
+            EXPECT_LT(stato->mm.left(), riga[riga.size() - atteso.count(u' ') - 1].mm.left());
+        }
+        EXPECT_TRUE(text.findLine(QStringLiteral("Totale Jazz: 1 disco € 1.000.000.000,00")));
+        EXPECT_TRUE(text.findLine(QStringLiteral("Totale Rock: 3 dischi (1 senza valore) € 1.000.000.000.000,00")));
+        EXPECT_TRUE(text.findLine(QStringLiteral("TOTALE GENERALE 4 dischi € 1.001.000.000.000,00")));
+        EXPECT_TRUE(text.findLine(
+            QStringLiteral("Dischi elencati: 4 dischi, per un valore stimato complessivo di € 1.001.000.000.000,00")));
+    }
+}
+
+// The owner's name from a settings file a Windows editor saved in its code page prints
+// with its accents. A name too long (cut to the question's 100 characters) or a genre
+// of 120 characters ends with "…" where it prints, and never pushes aside the counts,
+// the totals, the date or the page number.
+TEST_F(InventarioTest, LongNamesGiveWayToCountsTotalsAndDates)
+{
+    const QString genere = QStringLiteral("Musica ") + QString(113, u'x');
+    ASSERT_EQ(genere.size(), 120);
+    std::vector<TScheda> cards;
+    for (const char* valore : {"10,00", "20,50"})
+        cards.push_back(
+            card({{Campo::Titolo, "Disco"}, {Campo::Carta, genere.toUtf8().constData()}, {Campo::Valore, valore}}));
+    writeCards(cards);
+    const struct {
+        QByteArray ini;
+        QString stampato; // the owner's line as printed; empty: ends with "…"
+    } casi[] = {
+        {"[Inventario]\r\nProprietario=Niccol\xF2 Cant\xF9\r\n", QStringLiteral("Niccolò Cantù")},
+        {"[Inventario]\r\nProprietario=" + QByteArray(150, 'N') + "\r\n", QString()},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.ini.left(40).toStdString());
+        ASSERT_TRUE(writeFile(pathOf(QStringLiteral("Impostazioni.ini")), c.ini));
+        EXPECT_LE(proprietario::leggi(platform.programFolder).size(), proprietario::kLunghezzaNome);
+        const auto w = window(2);
+        PdfText text;
+        ASSERT_TRUE(text.load(salvaPdf(*w)));
+        const std::vector<PdfLine> righe = text.lines();
+        const auto riga = std::find_if(righe.begin(), righe.end(), [](const PdfLine& l) {
+            return l.text.startsWith(QStringLiteral("Proprietario: "));
+        });
+        ASSERT_NE(riga, righe.end());
+        if (c.stampato.isEmpty()) {
+            EXPECT_TRUE(riga->text.endsWith(u'…')) << riga->text.toStdString();
+            EXPECT_LE(riga->mm.right(), 200.3);
+        } else {
+            EXPECT_EQ(riga->text, QStringLiteral("Proprietario: ") + c.stampato);
+            EXPECT_TRUE(text.findLine(c.stampato));
+        }
+        EXPECT_TRUE(
+            text.findLine(QStringLiteral("Dischi elencati: 2 dischi, per un valore stimato complessivo di € 30,50")));
+        // The genre gives way in its subtotal; the count and the total stay.
+        const auto totale = std::find_if(righe.begin(), righe.end(), [](const PdfLine& l) {
+            return l.text.startsWith(QStringLiteral("Totale Musica x"));
+        });
+        ASSERT_NE(totale, righe.end());
+        EXPECT_TRUE(totale->text.endsWith(QStringLiteral("…: 2 dischi € 30,50"))) << totale->text.toStdString();
+        // Every page foot: the date whole and the page number beside it.
+        static const QRegularExpression piede(
+            QStringLiteral("^Inventario dell'archivio «Prova» di .*, redatto il \\d\\d/\\d\\d/\\d{4} Pagina 1 di 1$"));
+        EXPECT_TRUE(piede.match(text.lines(0).back().text).hasMatch()) << text.lines(0).back().text.toStdString();
+    }
+}
+
 // Archives above the threshold propose the inventory without thumbnails.
 TEST_F(InventarioTest, VeryLargeArchivesProposeNoThumbnails)
 {
@@ -414,30 +545,3 @@ TEST_F(InventarioTest, AnEmptyArchiveGivesAOnePageInventoryWithItsSignature)
     EXPECT_TRUE(text.lines(0).back().text.endsWith(QStringLiteral("Pagina 1 di 1")));
 }
 
-// A page of the inventory as the insurer sees it, for looking at.
-TEST_F(InventarioTest, ScreenshotOfAnInventoryPage)
-{
-    writeCards(collezione::schede(30));
-    std::vector<int> conFoto;
-    for (int p = 1; p <= 30; ++p)
-        if (p % 5 != 0)
-            conFoto.push_back(p);
-    ASSERT_TRUE(collezione::salvaCopertine(platform.programFolder, QStringLiteral("Prova"), conFoto));
-    InventarioDati dati = datiDellArchivio();
-    MiniatureInventario miniature(
-        [&](int riga) {
-            return fotostore::path(platform.programFolder, QStringLiteral("Prova"),
-                                   QString::number(dati.posizione(riga)), fotostore::Lato::Copertina);
-        },
-        dati.righe(), dimensioneMiniatura());
-    const auto report = inventarioTemplate(true);
-    riempiInventario(*report, dati, {QStringLiteral("Prova"), kProprietario, QDateTime::currentDateTime()}, &miniature);
-    ASSERT_GE(report->pageCount(), 2);
-    saveScreenshot(report::renderPage(*report, 0, 110), QStringLiteral("inventario_pagina_1"));
-    saveScreenshot(report::renderPage(*report, report->pageCount() - 1, 110), QStringLiteral("inventario_ultima"));
-    // And the first page of the PDF as a reader draws it: what the insurer receives.
-    const QString pdf = pathOf(QStringLiteral("inventario.pdf"));
-    ASSERT_TRUE(report::writePdf(*report, pdf));
-    if (!qEnvironmentVariableIsEmpty("GP_SCREENSHOT_DIR"))
-        saveScreenshot(pdfPageImage(pdf, 0, 110), QStringLiteral("inventario_pdf_pagina_1"));
-}

@@ -53,36 +53,6 @@ QRectF valueBox(const CampoScheda& c)
     return captionBox(c).translated(0, 5).adjusted(0, 0, 0, 6 - 4.8);
 }
 
-// A cover a collector might photograph: a sleeve with a gradient, a record and lettering.
-QImage copertinaDiProva(QSize size)
-{
-    QImage img(size, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, size.width(), size.height());
-    sky.setColorAt(0, QColor(0x1D, 0x2B, 0x53));
-    sky.setColorAt(0.55, QColor(0x7E, 0x25, 0x53));
-    sky.setColorAt(1, QColor(0xFF, 0x77, 0x3A));
-    p.fillRect(img.rect(), sky);
-    const double u = size.width() / 100.0;
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x11, 0x11, 0x11));
-    p.drawEllipse(QPointF(64 * u, 50 * size.height() / 100.0), 30 * u, 30 * u);
-    p.setBrush(QColor(0xE8, 0xC5, 0x47));
-    p.drawEllipse(QPointF(64 * u, 50 * size.height() / 100.0), 10 * u, 10 * u);
-    p.setPen(QColor(0xF5, 0xF0, 0xE1));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
-    f.setPixelSize(qMax(8, int(9 * u)));
-    p.setFont(f);
-    p.drawText(QRectF(5 * u, 6 * u, 90 * u, 14 * u), Qt::AlignLeft, QStringLiteral("NOTTE A MILANO"));
-    f.setBold(false);
-    f.setPixelSize(qMax(6, int(5 * u)));
-    p.setFont(f);
-    p.drawText(QRectF(5 * u, 18 * u, 90 * u, 10 * u), Qt::AlignLeft, QStringLiteral("Orchestra Velluto · 1978"));
-    return img;
-}
-
 // Whether a picture's pixel is the test cover's red (and not white or a caption's blue).
 bool isRed(QRgb c)
 {
@@ -301,7 +271,6 @@ TEST_F(SchedaVinileTest, PreviewShowsTheSheetAndPrintsFromIt)
         preview->preview->updatePreview();
         EXPECT_EQ(preview->preview->pageCount(), 1);
         EXPECT_DOUBLE_EQ(preview->preview->zoomFactor(), 1.0);
-        saveScreenshot(d, QStringLiteral("scheda_anteprima"));
 
         dialogs.expectPrint(pdf);
         preview->actStampa->trigger();
@@ -318,44 +287,3 @@ TEST_F(SchedaVinileTest, PreviewShowsTheSheetAndPrintsFromIt)
     EXPECT_EQ(text.textIn(0, QRectF(kMargin + 1, kMargin + 5, 188, 8)).text, QStringLiteral("Kind of Blue"));
 }
 
-// The two windows and a sheet with a real-looking cover, as pictures.
-TEST_F(SchedaVinileTest, ScreenshotWindowsAndSheet)
-{
-    TfrmStampaCartolina stampa(*form);
-    stampa.show();
-    saveScreenshot(stampa, QStringLiteral("scheda_stampa"));
-    TfrmAnteprimaCartolina anteprima(*form);
-    anteprima.show();
-    saveScreenshot(anteprima, QStringLiteral("scheda_finestra_anteprima"));
-
-    form->imgFoto->setFoto(TFoto::fromImage(copertinaDiProva(QSize(1800, 1800))));
-    const std::pair<Campo, const char*> valori[] = {
-        {Campo::Titolo, "Notte a Milano"},
-        {Campo::Tipologia, "LP 33 giri"},
-        {Campo::Editore, "Orchestra Velluto"},
-        {Campo::Anno, "1978"},
-        {Campo::Dimensioni, "12 pollici"},
-        {Campo::Serie, "Dischi Ricordi SMRL 6221"},
-        {Campo::Carta, "Jazz orchestrale"},
-        {Campo::Rarita, "Alta: prima stampa italiana"},
-        {Campo::Descrizione, "Navigli; Piazza Duomo alle tre; Tram 19; Brera sotto la pioggia; Ultima corsa"},
-        {Campo::Mittente, "Italia"},
-        {Campo::IndirizzoMit, "41:37"},
-        {Campo::Destinatario, "SMRL 6221"},
-        {Campo::IndirizzoDes, "Lievi segni sulla copertina, angolo in basso a destra"},
-        {Campo::Francobollo, "180 g"},
-        {Campo::Valore, "1.250,00"},
-        {Campo::Timbro, "3.000 copie numerate"},
-        {Campo::Testo, "Busta interna originale con testi; foglio promozionale"},
-        {Campo::Data, "Nero"},
-        {Campo::Stato, "Ottimo (NM)"},
-        {Campo::Luogo, "Scaffale B, ripiano 2"},
-        {Campo::Note, "Acquistato alla fiera del disco di Novegro, 2014"},
-    };
-    for (const auto& [campo, testo] : valori)
-        edit(campo)->setText(QString::fromUtf8(testo));
-    const auto scheda = schedaVinileTemplate();
-    riempiSchedaVinile(*scheda, *form, copertinaPerStampa(*form));
-    scheda->prepare();
-    saveScreenshot(report::renderPage(*scheda, 0, 150), QStringLiteral("scheda_vinile"));
-}

@@ -1,6 +1,7 @@
 #include "output/StatisticheCalcolo.h"
 
 #include "OutputFixture.h"
+#include "editor/Valore.h"
 #include "storage/Archivio.h"
 
 #include <QDir>
@@ -57,7 +58,7 @@ TEST(StatisticheValore, ReadsThePlainNumberFormsAndNothingElse)
         {"12,", S::Letto, 1200},
         {",05", S::Letto, 5},
         {"12,345", S::Letto, 1235},
-        {"2,675", S::Letto, 268},
+        {"2,675", S::Letto, 267},
         {"9,994", S::Letto, 999},
         {"99,995", S::Letto, 10000},
         {"999999999999", S::Letto, 99999999999900},
@@ -79,6 +80,17 @@ TEST(StatisticheValore, ReadsThePlainNumberFormsAndNothingElse)
         const Valore v = leggiValore(c.bytes);
         EXPECT_EQ(v.stato, c.stato);
         EXPECT_EQ(v.centesimi, c.centesimi);
+    }
+}
+
+// More decimals than cents: the statistics and the inventory count what the editor shows
+// once the field is left, whichever way the stored binary value rounds.
+TEST(StatisticheValore, ExtraDecimalsRoundAsTheEditorRounds)
+{
+    for (const char* stored : {"2,675", "1,005", "0,125", "12,345", "9,995", "99,995", "1234,5678", "0,0049999"}) {
+        SCOPED_TRACE(stored);
+        const QString shown = valore::normalize(QString::fromLatin1(stored));
+        EXPECT_EQ(euro(leggiValore(stored).centesimi).remove(u'.'), shown);
     }
 }
 
@@ -176,6 +188,18 @@ TEST_F(StatisticheArchivio, TotalsOfATableOfSmallArchives)
          0,
          0,
          0},
+        {"a mean of half a cent rounds up, never down",
+         {card({{Campo::Titolo, "A"}, {Campo::Valore, "10,00"}}),
+          card({{Campo::Titolo, "B"}, {Campo::Valore, "0,01"}})},
+         2,
+         2,
+         1001,
+         501,
+         1000,
+         1,
+         0,
+         0,
+         0},
         {"unsaleable for sale: counted, value not read",
          {card({{Campo::Titolo, "A"}, {Campo::Valore, "boh"}, {Campo::InVendita, "Sì"}})},
          1,
@@ -252,6 +276,10 @@ TEST_F(StatisticheArchivio, GroupsByGenreDecadeRarityAndState)
     EXPECT_EQ(rock->schede, 4);
     EXPECT_TRUE(rock->valore == 1700);
     EXPECT_TRUE(rock->media() == 425);
+    // A genre of 10,00 and 0,01 averages 5,01: the half cent goes up.
+    const Statistiche pari = of({c("Blues", "", "10,00", "", ""), c("blues", "", "0,01", "", "")});
+    ASSERT_EQ(pari.generi.size(), 1u);
+    EXPECT_TRUE(pari.generi[0].media() == 501) << euro(pari.generi[0].media()).toStdString();
     EXPECT_TRUE(s.generi.back().speciale);
     EXPECT_TRUE(s.generi.back().valore == 99900);
 

@@ -134,7 +134,6 @@ TEST_F(StatisticheTest, AnEmptyArchiveShowsZerosAndNoWarning)
     EXPECT_FALSE(w->lblAvviso->isVisible());
     EXPECT_EQ(w->grdGeneri->model()->rowCount(), 0);
     EXPECT_TRUE(bars(w->chtGeneri).first.isEmpty());
-    saveScreenshot(*w, QStringLiteral("frmStatistiche_vuoto"));
 }
 
 // An archive that cannot be read shows the archive message and no half totals.

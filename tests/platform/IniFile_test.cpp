@@ -38,12 +38,41 @@ TEST_F(IniFileTest, ReadsSectionAndKeyWithoutRegardToCaseAndTrimsTheValue)
     EXPECT_EQ(ini.readString("Accesso", "Lingua", "nessuno"), "nessuno");
 }
 
+// A file whose last line has no line break, as many editors leave it: that line is read,
+// and a write keeps it whole.
+TEST_F(IniFileTest, TheLastLineWithoutALineBreakIsRead)
+{
+    for (const QByteArray& content :
+         {QByteArray("[Accesso]\r\nValore=4A3F"), QByteArray("[Accesso]\nAltro=1\nValore=4A3F")}) {
+        SCOPED_TRACE(content.toStdString());
+        writeRaw(content);
+        EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Valore"), "4A3F");
+        TIniFile(iniPath()).writeString("Accesso", "Nuova", "1");
+        EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Valore"), "4A3F");
+        EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Nuova"), "1");
+    }
+}
+
 TEST_F(IniFileTest, AByteOrderMarkBeforeTheFirstSectionIsKept)
 {
     writeRaw("\xEF\xBB\xBF[Accesso]\r\nValore=12\r\n");
     EXPECT_EQ(TIniFile(iniPath()).readString("Accesso", "Valore"), "12");
     TIniFile(iniPath()).writeString("Accesso", "Valore", "34");
     EXPECT_EQ(readRaw(), "\xEF\xBB\xBF[Accesso]\r\nValore=34\r\n");
+}
+
+// A file saved by a Windows editor in its code page, and such a file where we wrote a
+// value of ours in UTF-8: each value reads as it was written.
+TEST_F(IniFileTest, ValuesReadAsUtf8WhenValidAndAsWindows1252Otherwise)
+{
+    writeRaw("[Inventario]\r\nProprietario=Niccol\xF2 Cant\xF9\r\nCitta=Forl\xEC\r\n");
+    const TIniFile ini(iniPath());
+    EXPECT_EQ(ini.readString("Inventario", "Proprietario"), QStringLiteral("Niccolò Cantù"));
+    TIniFile(iniPath()).writeString("Inventario", "Proprietario", QStringLiteral("Niccolò Cantù €"));
+    EXPECT_EQ(ini.readString("Inventario", "Proprietario"), QStringLiteral("Niccolò Cantù €"));
+    EXPECT_EQ(ini.readString("Inventario", "Citta"), QStringLiteral("Forlì"));
+    writeRaw("[Inventario]\nProprietario=\x80 \xC3\xA8 \xC0\xAF\n");
+    EXPECT_EQ(ini.readString("Inventario", "Proprietario"), QStringLiteral("€ Ã¨ À¯"));
 }
 
 TEST_F(IniFileTest, MissingFileSectionOrKeyReadAsTheFallback)
@@ -113,5 +142,5 @@ TEST_F(IniFileTest, ReplacingLeavesNoTemporaryFileBehind)
     writeRaw(kInstaller);
     for (int i = 0; i < 3; ++i)
         TIniFile(iniPath()).writeString("Accesso", "Valore", QString::number(i));
-    EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files), QStringList{"prova.ini"});
+    EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files | QDir::Hidden), QStringList{"prova.ini"});
 }

@@ -72,5 +72,4 @@ TEST(Italiano, NumbersAndQtsOwnTextsAreItalian)
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
               QStringLiteral("Cartella"));
     dialog.resize(720, 420);
-    saveScreenshot(dialog, QStringLiteral("dialogo_file"));
 }

@@ -1,10 +1,13 @@
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
 #include "platform/ReportPageView.h"
+#include "support/Files.h"
 #include "support/Fixture.h"
 #include "support/PdfText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -267,6 +270,113 @@ TEST_F(ReportTest, TextsPrintLiterallyCutAtTheirBox)
     }
 }
 
+// A number, an amount or a date is never cut: a little too wide, it prints smaller on
+// its line; far too wide, smaller still and on more lines, every character there. A
+// name too long ends with "…" inside its box.
+TEST_F(ReportTest, NumbersPrintWholeAndNamesEndWithAnEllipsis)
+{
+    const report::Font font{QStringLiteral("Arial"), 10, true, Qt::black};
+    const QString importo = QStringLiteral("€ 1.234.567.890.123,45");
+    const QString nome = QStringLiteral("Niccolò Cantù della Valle di Sopra e di Sotto");
+    const double wide = report::textWidth(font, importo);
+    ASSERT_GT(wide, 30);
+    ASSERT_NEAR(report::textWidth(font, importo + importo), 2 * wide, 0.01);
+    struct Case {
+        const char* what;
+        QString text;
+        report::Overflow overflow;
+        double width;
+        int lines;
+    };
+    const Case cases[] = {
+        {"fits", importo, report::Overflow::Whole, wide + 1, 1},
+        {"a little too wide: smaller", importo, report::Overflow::Whole, wide * 0.8, 1},
+        {"far too wide: smaller and wrapped", importo, report::Overflow::Whole, wide * 0.35, 3},
+        {"a date in a narrow column", QStringLiteral("12/03/1972"), report::Overflow::Whole,
+         report::textWidth(font, QStringLiteral("12/03/1972")) * 0.7, 1},
+        {"a name with an ellipsis", nome, report::Overflow::Elide, 40, 1},
+    };
+    report::Report r(QStringLiteral("Importi"));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        auto& t = r.add<report::Text>(QStringLiteral("t%1").arg(i), QRectF(20, i * 25.0, cases[i].width, 6), font,
+                                      Qt::AlignRight | Qt::AlignVCenter);
+        t.overflow = cases[i].overflow;
+        t.setText(cases[i].text);
+    }
+    r.prepare();
+    PdfText text;
+    ASSERT_TRUE(text.load(pdf(r)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QRectF box(30, 10 + i * 25.0, c.width, 6);
+        std::vector<PdfLine> lines;
+        for (const PdfLine& l : text.lines(0))
+            if (l.mm.intersects(box.adjusted(-1, -10, 1, 10)))
+                lines.push_back(l);
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.lines));
+        QString printed;
+        for (const PdfLine& l : lines) {
+            printed += l.text;
+            EXPECT_LE(l.mm.right(), box.right() + 0.3);
+            EXPECT_GE(l.mm.left(), box.left() - 0.3);
+        }
+        // The block of lines stays centred where the one line would be.
+        EXPECT_NEAR((lines.front().mm.top() + lines.back().mm.bottom()) / 2, box.center().y(), 0.8);
+        if (c.overflow == report::Overflow::Whole) {
+            EXPECT_EQ(printed.remove(u' '), QString(c.text).remove(u' '));
+        } else {
+            EXPECT_TRUE(printed.endsWith(u'…')) << printed.toStdString();
+            EXPECT_TRUE(c.text.startsWith(printed.chopped(1))) << printed.toStdString();
+            EXPECT_EQ(report::elided(font, c.text, c.width), printed);
+        }
+    }
+}
+
+// A damaged list line holding control characters (a tab, a carriage return, bytes a
+// code page leaves undefined, a soft hyphen) prints a visible mark of one character's
+// width for each of them, so the columns after them stay where every other line has them.
+TEST_F(ReportTest, ControlCharactersKeepTheColumnsOfAFixedPitchText)
+{
+    const QString pulita = QStringLiteral("Titolo  A1 Artista   X1 12,50");
+    const QString danni[] = {
+        QStringLiteral("Tit\tlo  A2 Artista   X2 12,50"),
+        QStringLiteral("T\u0001tolo\r A3 Artista   X3 12,50"),
+        QStringLiteral("Titolo  A4 Art\u0081\u009Dta   X4 12,50"),
+        QStringLiteral("Titolo  A5 Arti\u00ADta\u007F  X5 12,50"),
+    };
+    report::Report r(QStringLiteral("Riepilogo"));
+    auto& memo = r.add<report::Text>(QStringLiteral("txtRiepilogo"), QRectF(3, 0, 273, 100),
+                                     report::Font{QStringLiteral("Courier New"), 8, false, Qt::black});
+    memo.lineHeight = 3.4;
+    memo.clearLines();
+    memo.addLine(pulita);
+    for (const QString& d : danni) {
+        ASSERT_EQ(d.size(), pulita.size());
+        memo.addLine(d);
+    }
+    r.prepare();
+    PdfText text;
+    ASSERT_TRUE(text.load(pdf(r)));
+    auto leftOf = [&text](const QString& word) {
+        for (const PdfWord& w : text.words)
+            if (w.text == word)
+                return w.mm.left();
+        ADD_FAILURE() << "missing " << word.toStdString();
+        return 0.0;
+    };
+    for (int i = 2; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(leftOf(QStringLiteral("A%1").arg(i)), leftOf(QStringLiteral("A1")), 0.05);
+        EXPECT_NEAR(leftOf(QStringLiteral("X%1").arg(i)), leftOf(QStringLiteral("X1")), 0.05);
+    }
+    const std::vector<PdfLine> lines = text.lines(0);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].text, QStringLiteral("Tit¿lo A2 Artista X2 12,50"));
+    EXPECT_EQ(lines[3].text, QStringLiteral("Titolo A4 Art¿¿ta X4 12,50"));
+    EXPECT_EQ(lines[4].text, QStringLiteral("Titolo A5 Arti¿ta¿ X5 12,50"));
+}
+
 // A picture fills its box with its proportions kept and centred, whether it is wider,
 // taller or much smaller than the box; it goes into the PDF at no more than 300 dpi.
 TEST_F(ReportTest, PicturesFitTheirBoxCentredAtPrintResolution)
@@ -381,6 +491,48 @@ TEST_F(ReportTest, PrintingTellsItsProgressAndCanBeStopped)
     dialogs.expectPrint(pathOf(QStringLiteral("dialogo.pdf")));
     EXPECT_EQ(report::printWithDialog(r, dialogs, nullptr, [](int, int) { return false; }), report::Outcome::Cancelled);
     EXPECT_FALSE(QFile::exists(pathOf(QStringLiteral("dialogo.pdf"))));
+}
+
+// A disk that fills up while the PDF is written: the failure is reported, and the file
+// the user had under that name stays as it was, never a document cut short; the same
+// through the print dialog's "print to a file".
+TEST_F(ReportTest, APdfCutByAFullDiskLeavesTheEarlierFile)
+{
+    report::Report r(QStringLiteral("Pagine"));
+    Band& rows = r.addBand(Band::Kind::MasterData, QStringLiteral("Righe"), 8);
+    rows.rows = 600;
+    auto& t = rows.add<report::Text>(QStringLiteral("txtRiga"), QRectF(0, 0, 190, 7), arial());
+    rows.beforePrint = [&t](Band&, const report::PrintContext& c) {
+        t.setText(QStringLiteral("Riga numero %1 dell'inventario della collezione").arg(c.row));
+    };
+    r.prepare();
+    const QString whole = pathOf(QStringLiteral("intero.pdf"));
+    ASSERT_TRUE(report::writePdf(r, whole));
+    PdfText text;
+    ASSERT_TRUE(text.load(whole));
+    EXPECT_GT(text.pageCount, 10);
+    const qint64 size = QFileInfo(whole).size();
+    ASSERT_TRUE(QFile::remove(whole));
+
+    const QString path = pathOf(QStringLiteral("Inventario.pdf"));
+    const QByteArray earlier = "%PDF-1.4 the inventory of last year";
+    for (const bool dialog : {false, true}) {
+        SCOPED_TRACE(dialog ? "print dialog" : "PDF file");
+        ASSERT_TRUE(writeFile(path, earlier));
+        {
+            const FileSizeLimit full(static_cast<std::uint64_t>(size / 2));
+            ASSERT_TRUE(full.active());
+            if (dialog) {
+                dialogs.expectPrint(path);
+                EXPECT_EQ(report::printWithDialog(r, dialogs, nullptr), report::Outcome::Failed);
+            } else {
+                EXPECT_FALSE(report::writePdf(r, path));
+            }
+        }
+        EXPECT_EQ(readFile(path), earlier);
+        EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("Inventario.pdf")});
+    }
 }
 
 TEST_F(ReportTest, UnwritablePdfFails)

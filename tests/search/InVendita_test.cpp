@@ -108,11 +108,3 @@ TEST_F(InVenditaTest, ClosingEmptiesTheList)
     EXPECT_EQ(w->panContainer->lines().count(), 0);
 }
 
-TEST_F(InVenditaTest, ScreenshotOnSaleList)
-{
-    ASSERT_TRUE(generator::writeArchive(archivePath(), 500));
-    auto w = open();
-    w->panContainer->txtTrova->setText(QStringLiteral("De André"));
-    w->btnTrovaClick();
-    saveScreenshot(*w, QStringLiteral("invendita"));
-}

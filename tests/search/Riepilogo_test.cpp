@@ -204,15 +204,3 @@ TEST_F(RiepilogoTest, CancelPrintsNothingAndAFailedPrintingWarns)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-// Pictures of the two pages of a summary of generated cards.
-TEST_F(RiepilogoTest, ScreenshotTwoPages)
-{
-    ASSERT_TRUE(generator::writeArchive(archivePath(), 75));
-    auto w = openList(false);
-    const auto report = riepilogoTemplate();
-    riempiRiepilogo(*report, kTitoloRiepilogoArchivio, page(*w).lines(), QDateTime::currentDateTime());
-    report->prepare();
-    ASSERT_EQ(report->pageCount(), 2);
-    for (int p = 0; p < 2; ++p)
-        saveScreenshot(report::renderPage(*report, p, 150), QStringLiteral("riepilogo_pagina_%1").arg(p + 1));
-}

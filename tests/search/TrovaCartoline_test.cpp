@@ -356,29 +356,3 @@ TEST_F(OpenListedCardTest, ArchiveAccessFailureClosesWithoutAMessage)
     EXPECT_TRUE(editor->lblPosizione->text().isEmpty());
 }
 
-// Pictures of the two pages, with realistic data.
-
-TEST_F(TrovaCartolineTest, ScreenshotFilterPage)
-{
-    auto w = open();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    filtro(*w, "txtTitolo")->setText(QStringLiteral("blue"));
-    filtro(*w, "txtEditore")->setText(QStringLiteral("Miles Davis"));
-    filtro(*w, "txtAnno")->setText(QStringLiteral("195"));
-    filtro(*w, "txtMittente")->setText(QStringLiteral("Stati Uniti"));
-    filtro(*w, "txtMittente")->setFocus();
-    w->lblAttendere->show();
-    saveScreenshot(*w, QStringLiteral("search_filtri"));
-}
-
-TEST_F(TrovaCartolineTest, ScreenshotResultsPage)
-{
-    ASSERT_TRUE(generator::writeArchive(archivePath(), 600));
-    auto w = open();
-    filtro(*w, "txtMittente")->setText(QStringLiteral("ital"));
-    w->btnCercaClick();
-    w->panContainer->txtTrova->setText(QStringLiteral("Battiato"));
-    w->btnTrovaClick();
-    saveScreenshot(*w, QStringLiteral("search_risultati"));
-}

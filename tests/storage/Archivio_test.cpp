@@ -1,5 +1,6 @@
 #include "ArchiveGenerator.h"
 #include "storage/Archivio.h"
+#include "support/FailingCalls.h"
 #include "support/Files.h"
 #include "support/Fixture.h"
 
@@ -10,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -257,4 +259,97 @@ TEST_F(ArchivioTest, WriteLockKeepsOtherWritersWaitingAndGivesThemTheCountAfterw
     });
     EXPECT_NO_THROW(TArchivioLock(second, 5000ms));
     release.join();
+}
+
+// A writer in the middle of a save keeps every reader out, and a reader in the middle
+// of a pass (or a copy of the whole file) keeps every writer out; readers share.
+TEST_F(ArchivioTest, ReadersAndWritersNeverMeet)
+{
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(writeCards(archivePath(), {cardTitled(QStringLiteral("Uno")), cardTitled(QStringLiteral("Due"))}));
+    TArchivioLock::setDefaultWait(60ms);
+    TArchivio writer, reader;
+    writer.open(archivePath());
+    reader.open(archivePath());
+    TScheda s;
+    {
+        const TArchivioLock saving(writer);
+        EXPECT_THROW(reader.read(s), EArchivioAccess) << "a single card";
+        EXPECT_THROW(forEachCard(archivePath(), [](const TScheda&, int) {}), EArchivioAccess) << "a pass";
+        EXPECT_THROW(TArchivioLettura copy(archivePath()), EArchivioAccess) << "a copy of the file";
+    }
+    reader.read(s);
+    EXPECT_EQ(takeText(s, Campo::Titolo), QStringLiteral("Uno"));
+
+    for (const bool wholeFile : {false, true}) {
+        SCOPED_TRACE(wholeFile ? "a copy of the file" : "a pass");
+        std::optional<TArchivioLock> pass;
+        std::optional<TArchivioLettura> copy;
+        if (wholeFile)
+            copy.emplace(archivePath());
+        else
+            pass.emplace(reader, TArchivioLock::Kind::Read);
+        writer.seek(0);
+        EXPECT_THROW(writer.write(cardTitled(QStringLiteral("Mai"))), EArchivioAccess);
+        int read = 0;
+        forEachCard(archivePath(), [&read](const TScheda&, int) { ++read; });
+        EXPECT_EQ(read, 2) << "another reader goes on";
+        if (wholeFile) {
+            ASSERT_EQ(copy->size(), qint64(2 * kSchedaSize));
+            QByteArray bytes(int(copy->size()), '\0');
+            ASSERT_EQ(::pread(copy->handle(), bytes.data(), bytes.size(), 0), copy->size());
+            EXPECT_EQ(bytes, fileBytes());
+        } else {
+            EXPECT_THROW(reader.write(s), EArchivioAccess) << "no write under a read lock";
+        }
+    }
+    writer.seek(0);
+    writer.write(cardTitled(QStringLiteral("Dopo")));
+    EXPECT_THROW(TArchivioLettura(pathOf(QStringLiteral("manca.vin"))), EArchivioAccess);
+    EXPECT_FALSE(QFileInfo::exists(pathOf(QStringLiteral("manca.vin")))) << "a copy never creates the file";
+    TArchivioLock::setDefaultWait(TArchivioLock::kWait);
+}
+
+// A network share without a lock service answers every lock with one of these: the
+// archive is read and written without, as before it had a lock. Any other refusal is
+// the archive notice.
+TEST_F(ArchivioTest, WithoutLocksOnTheFileSystemCardsAreStillReadAndWritten)
+{
+    ASSERT_TRUE(writeCards(archivePath(), {cardTitled(QStringLiteral("Uno"))}));
+    for (const int error : {ENOLCK, EINVAL, ENOSYS, EOPNOTSUPP}) {
+        SCOPED_TRACE(error);
+        const FailingCalls share(error);
+        TArchivio a;
+        a.open(archivePath());
+        {
+            const TArchivioLock lock(a);
+            EXPECT_FALSE(lock.held());
+            a.seek(a.count());
+            a.write(cardTitled(QStringLiteral("Nuova")));
+        }
+        TScheda s;
+        a.seek(0);
+        a.read(s);
+        EXPECT_EQ(takeText(s, Campo::Titolo), QStringLiteral("Uno"));
+        int read = 0;
+        forEachCard(archivePath(), [&read](const TScheda&, int) { ++read; });
+        EXPECT_EQ(read, a.count());
+        EXPECT_GT(share.lockCalls, 0);
+    }
+    EXPECT_EQ(QFileInfo(archivePath()).size(), qint64(5 * kSchedaSize));
+
+    const FailingCalls broken(EBADF);
+    TArchivio a;
+    a.open(archivePath());
+    EXPECT_THROW(TArchivioLock lock(a), EArchivioAccess);
+    EXPECT_THROW(a.write(cardTitled(QStringLiteral("Mai"))), EArchivioAccess);
+}
+
+// A card is written only once it is on the disk: a sync that fails fails the write.
+TEST_F(ArchivioTest, ASyncThatFailsFailsTheWrite)
+{
+    const FailingCalls disk(0, EIO);
+    TArchivio a;
+    a.open(archivePath());
+    EXPECT_THROW(a.write(cardTitled(QStringLiteral("Uno"))), EArchivioAccess);
 }

@@ -133,6 +133,30 @@ TEST_F(FotoStoreTest, LargePhotosAboveQtsDefaultLimitLoad)
     EXPECT_EQ(foto->image.size(), QSize(8832, 5888));
 }
 
+// A disk that fills up while a card's photo is replaced: the save says so, and the photo
+// the card had stays byte for byte, with nothing else left in the folder.
+TEST_F(FotoStoreTest, APhotoReplacedWhileTheDiskIsFullKeepsTheOldFile)
+{
+    const QByteArray old = jpegOf(solid({64, 48}, Qt::green));
+    ASSERT_TRUE(fotostore::ensureFolder(platform.programFolder));
+    ASSERT_TRUE(writeFile(store(QStringLiteral("Jazz_Foto_A_1.jpg")), old));
+    QImage big(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x ^ y) % 256)); // no JPEG makes it small
+    const TFoto nuova = TFoto::fromImage(big);
+    {
+        const FileSizeLimit full(old.size() + 4096);
+        ASSERT_TRUE(full.active());
+        EXPECT_FALSE(
+            fotostore::save(platform.programFolder, QStringLiteral("Jazz"), QStringLiteral("1"), nuova, nuova));
+        EXPECT_FALSE(saveFotoFile(store(QStringLiteral("Jazz_Foto_A_1.jpg")), nuova));
+    }
+    EXPECT_EQ(readFile(store(QStringLiteral("Jazz_Foto_A_1.jpg"))), old);
+    EXPECT_EQ(QDir(pathOf(QStringLiteral("Foto_Vinili"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Jazz_Foto_A_1.jpg")});
+}
+
 TEST_F(FotoStoreTest, FailuresReportFalseAndKeepWhatWasWritten)
 {
     const TFoto pic = TFoto::fromImage(solid({30, 30}, Qt::red));

@@ -1,9 +1,7 @@
 #include "support/Fixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QWidget>
 
 void ProgramFolderTest::SetUp()
@@ -26,23 +24,4 @@ void ProgramFolderTest::TearDown()
         qputenv("XDG_CACHE_HOME", m_oldCache);
     else
         qunsetenv("XDG_CACHE_HOME");
-}
-
-void saveScreenshot(QWidget& widget, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("GP_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    widget.grab().save(dir + u'/' + name + QStringLiteral(".png"));
-}
-
-void saveScreenshot(const QImage& image, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("GP_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    image.save(dir + u'/' + name + QStringLiteral(".png"));
 }

@@ -32,9 +32,3 @@ class ProgramFolderTest : public ::testing::Test {
     QByteArray m_oldCache;
     bool m_hadCache = false;
 };
-
-// Saves a picture of the widget to $GP_SCREENSHOT_DIR/<name>.png when that variable is
-// set (to look at a window), and does nothing otherwise.
-void saveScreenshot(QWidget& widget, const QString& name);
-// The same for a picture already made (a printed page).
-void saveScreenshot(const QImage& image, const QString& name);

@@ -26,6 +26,8 @@ void TestCamera::start()
 {
     if (m_running)
         return;
+    if (m_thread.joinable()) // a run that ended by failing
+        m_thread.join();
     m_running = true;
     m_stop = false;
     m_thread = std::thread([this] { run(); });
@@ -42,6 +44,19 @@ void TestCamera::stop()
 void TestCamera::run()
 {
     for (int made = 0; !m_stop && (m_options.frames < 0 || made < m_options.frames); ++made) {
+        if (made == m_options.failAfter) {
+            // The camera goes away, as an unplugged one does: told on the camera's thread.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_running)
+                        return;
+                    m_running = false;
+                    emit failed();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         const int n = m_next++;
         m_frames->post(m_options.make ? m_options.make(n) : numbered(n));
         ++m_produced;

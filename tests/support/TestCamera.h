@@ -20,6 +20,7 @@ class TestCamera : public Camera {
         int frames = -1; // how many frames a run makes; -1: until stopped
         std::chrono::microseconds interval{0};
         std::function<QImage(int)> make; // frame n; empty: the numbered plain picture
+        int failAfter = -1;              // frames a run makes before the source fails; -1: never
     };
 
     TestCamera();

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+class QFile;
+class QIODevice;
+
+// How every file of ours is written: never by its final name. The bytes go to a hidden
+// temporary file in the same folder, named so that it is plainly ours
+// (".groovarium-<random>.tmp") and held under a write lock while it is written; commit()
+// syncs it, renames it over the final name and syncs the folder. A rename replaces
+// whatever stands at the name, a symbolic link too, without touching the link's target,
+// so a link planted in a shared folder never sends a write elsewhere. Until commit()
+// succeeds the final name keeps its earlier file byte for byte, and a failed or
+// abandoned write leaves no temporary file behind.
+//
+// Writers of every kind use it: a whole buffer (safefile::writeBytes), Qt's writers of
+// pictures and PDFs (device()), a streaming writer or a copy on the raw descriptor
+// (handle()), and a writer that reads back what it wrote before it decides (handle() or
+// temporaryPath(), then commit() or discard()).
+class SafeFile {
+  public:
+    // Creates the temporary file beside `finalPath`; isOpen() tells whether that worked.
+    explicit SafeFile(QString finalPath);
+    // Discards whatever was not committed.
+    ~SafeFile();
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    const QString& finalPath() const { return m_finalPath; }
+    // The temporary file while it is open; empty otherwise.
+    QString temporaryPath() const;
+
+    // The temporary file, open for reading and writing: for write(2), sync_file_range,
+    // copy_file_range, or pread to check what was written. -1 when not open.
+    int handle() const { return m_fd; }
+    // The same file for Qt's writers (QImageWriter, QPdfWriter); buffered, flushed by
+    // commit(). Use either this or handle() for writing, not both.
+    QIODevice& device();
+
+    // Appends `size` bytes through handle(); false on a failure (a full disk).
+    bool write(const char* data, qsizetype size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+
+    // Syncs the file, gives it the final name, replacing what stood there, and syncs the
+    // folder. False on any failure: the final name is then untouched and the temporary
+    // file is gone. The file is closed either way.
+    bool commit();
+
+    enum class NewResult { Done, NameTaken, Failed };
+    // As commit(), but never replaces: when anything, a link too, stands at the final
+    // name it is left alone and the result is NameTaken.
+    NewResult commitNew();
+
+    // Drops the temporary file. Safe to call at any time.
+    void discard();
+
+  private:
+    bool syncForCommit();
+    void closeFile();
+
+    QString m_finalPath;
+    QByteArray m_folder;
+    QByteArray m_tempPath;
+    int m_fd = -1;
+    std::unique_ptr<QFile> m_device;
+};
+
+namespace safefile {
+
+// Writes `bytes` as the whole content of `path` through a SafeFile; false on failure.
+bool writeBytes(const QString& path, const QByteArray& bytes);
+
+// Whether anything stands at `path` itself: a file, a folder or a link, a dangling one
+// too. Checks before a "replace?" question use this, never a test that follows links.
+bool nameTaken(const QString& path);
+
+// Whether a file name (without folder) is one of our temporary files.
+bool isTemporaryName(const QString& fileName);
+
+// Syncs the folder itself, so that a file just named in it keeps that name after a
+// crash. Best effort: a folder that cannot be opened is left as it is.
+void syncFolder(const QByteArray& folder);
+
+// A temporary file is stale when older than this: no write of ours lasts an hour.
+inline constexpr std::chrono::seconds kStaleAfter{3600};
+
+// Removes the temporary files of ours in `folder` (not below it) left by a program that
+// ended during a write: older than `age` and held by no writer. Nothing else in the
+// folder is touched. Returns how many were removed.
+int removeStaleTemporaries(const QString& folder, std::chrono::seconds age = kStaleAfter);
+
+} // namespace safefile

@@ -1,0 +1,134 @@
+// The windows of src/app: login, change password, start screen, the archive catalogue
+// windows, help, about, credits and the import.
+#include "Shots.h"
+
+#include "app/ApriCatalogo.h"
+#include "app/Avvio.h"
+#include "app/CambiaPassword.h"
+#include "app/CreaCatalogo.h"
+#include "app/Groovarium.h"
+#include "app/Guida.h"
+#include "app/GuidaTopics.h"
+#include "app/ImportaCatalogo.h"
+#include "app/ImportaModello.h"
+#include "app/Info.h"
+#include "app/Password.h"
+#include "app/Splash.h"
+#include "platform/Cp1252.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+const shots::Register password("frmPassword", [](shots::Studio& s) {
+    TfrmPassword& w = s.application().frmPassword();
+    w.showForm();
+    QTest::keyClicks(w.txtPassword, QStringLiteral("vinile"));
+    s.save(w, QStringLiteral("frmPassword"));
+    w.btnCambiaPasswordClick();
+    TfrmCambiaPassword& c = s.application().frmCambiaPassword();
+    QTest::keyClicks(c.txtPasswordOld, QStringLiteral("vinile"));
+    c.txtPasswordNew->setFocus();
+    QTest::keyClicks(c.txtPasswordNew, QStringLiteral("microsolco"));
+    s.save(c, QStringLiteral("frmCambiaPassword"));
+});
+
+const shots::Register avvio("frmAvvio", [](shots::Studio& s) {
+    TfrmAvvio& w = s.application().frmAvvio();
+    w.showForm();
+    s.save(w, QStringLiteral("frmAvvio"));
+});
+
+const shots::Register catalogo("frmApriCatalogo", [](shots::Studio& s) {
+    TGroovarium& app = s.application();
+    app.frmAvvio().show();
+    app.frmAvvio().imgApp01Click();
+    TfrmCreaCatalogo& c = app.frmCreaCatalogo();
+    c.showNormal();
+    c.resize(1100, 760);
+    QTest::keyClicks(c.txtFile, QStringLiteral("Rock progressivo anni 70"));
+    s.save(c, QStringLiteral("frmCreaCatalogo"));
+    c.btnAnnullaClick();
+
+    for (const char* name : {"Jazz - prime stampe", "Rock progressivo anni 70", "Cantautori italiani"})
+        s.sampleArchive(QString::fromUtf8(name), 3);
+    app.frmAvvio().imgApp02Click();
+    TfrmApriCatalogo& w = app.frmApriCatalogo();
+    w.showNormal();
+    w.resize(1100, 760);
+    const auto found = w.lstFiles->findItems(QStringLiteral("Jazz - prime stampe.vin"), Qt::MatchExactly);
+    if (!found.isEmpty())
+        found.front()->setSelected(true);
+    s.save(w, QStringLiteral("frmApriCatalogo"));
+});
+
+const shots::Register guida("frmGuida", [](shots::Studio& s) {
+    QWidget owner;
+    for (const auto& [topic, file] :
+         {std::pair{&guidaAvvio(), "frmGuida"}, std::pair{&guidaArchivi(), "frmGuida_archivi"}}) {
+        TfrmGuida g(&owner, s.platform());
+        g.mostra(*topic);
+        s.save(g, QString::fromLatin1(file));
+    }
+    TfrmInfo info(&owner, s.platform());
+    s.save(info, QStringLiteral("frmInfo"));
+    TfrmSplash splash(&owner, s.platform());
+    s.save(splash, QStringLiteral("frmSplash"));
+});
+
+// A Discogs export of twenty records, four of them marked (repeated, cut, characters the
+// archive cannot hold), and an Italian spreadsheet whose columns the user chooses.
+const shots::Register importa("frmImportaCatalogo", [](shots::Studio& s) {
+    QByteArray discogs = QByteArrayLiteral(
+        "Catalog#,Artist,Title,Label,Format,Rating,Released,release_id,CollectionFolder,Date Added,"
+        "Collection Media Condition,Collection Sleeve Condition,Collection Notes\r\n"
+        "DGC-24425,Nirvana (2),Nevermind,DGC,\"LP, Album, RE\",5,1991,1613227,Grunge,2021-03-14 18:22:05,"
+        "Near Mint (NM or M-),Very Good Plus (VG+),\r\n");
+    const char* const artists[] = {"Lucio Battisti", "Mina", "Fabrizio De André", "Pino Daniele", "Banco (2)"};
+    for (int i = 0; i < 16; ++i)
+        discogs += QByteArray("LP ") + QByteArray::number(1000 + i) + "," + artists[i % 5] + ",Album numero " +
+                   QByteArray::number(i + 1) + ",Ricordi,\"LP, Album\",," + QByteArray::number(1970 + i) + "," +
+                   QByteArray::number(900000 + i) + ",Mobile " + QByteArray::number(i % 3 + 1) +
+                   ",2020-01-01 10:00:00,Very Good Plus (VG+),Near Mint (NM or M-),\r\n";
+    discogs += "LP 2000,Sakamoto,\"\xE5\x9D\x82\xE6\x9C\xAC Ry\xC5\xABichi\",Midi,LP,,1978,911,,,Mint (M),,\r\n";
+    discogs += " dgc-24425,nirvana (2),NEVER MIND,DGC,LP,,1991,1613227,,,,,seconda copia\r\n";
+    discogs += "LP 3000,Area,\"" + QByteArray(150, 'A') + "\",Cramps,LP,,1975,912,,,,,\r\n";
+    // Windows-1252 but for one line added by another program in UTF-8; a value that is no
+    // amount, a row short of cells.
+    const QByteArray foglio =
+        cp1252::encode(QStringLiteral(
+            "Titolo;Artista;Anno di uscita;Valore stimato;Genere;Note\r\n"
+            "Crêuza de mä;Fabrizio De André;1984;45,50;Cantautori;\"Prima stampa; copertina apribile\"\r\n"
+            "La voce del padrone;Franco Battiato;1981;1.250;Pop;Autografo — dedica\r\n"
+            "Anime salve;Fabrizio De André;01/03/1996;€ 30;Cantautori;\r\n"
+            "Bollicine;Vasco Rossi;1983;circa venti;Rock;\r\n"
+            "Sanremo 1971;Autori vari\r\n")) +
+        QStringLiteral("Città vuota;Mina;1963;12,5 €;Pop;copia di papà\r\n").toUtf8();
+    QWidget owner;
+    const std::pair<QByteArray, const char*> files[] = {{discogs, "battisti-collection-20240115.csv"},
+                                                        {foglio, "Dischi di casa.csv"}};
+    for (const auto& [bytes, name] : files) {
+        const QString path = s.pathOf(QString::fromUtf8(name));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            return;
+        f.close();
+        TfrmImportaCatalogo w(owner, s.platform(), csv::read(path), path);
+        w.showNormal();
+        w.resize(1100, 760);
+        if (bytes == discogs) {
+            w.chkEscludiRipetute->click();
+            w.grdAnteprima->scrollTo(w.model().index(w.model().rowCount() - 1, 0));
+            s.save(w, QStringLiteral("frmImportaCatalogo_segnate"));
+        } else {
+            s.save(w, QStringLiteral("frmImportaCatalogo_colonne"));
+        }
+    }
+});
+
+} // namespace
