@@ -142,7 +142,8 @@ void TfrmCopertine::carica()
 
 void TfrmCopertine::caricaTesti()
 {
-    if (m_dati.completa() || m_testi)
+    // (An archive that could not be read has been reported once; it is not read again.)
+    if (m_dati.completa() || m_testi || !m_letto)
         return;
     m_testi = new QFutureWatcher<std::optional<CopertineDati>>(this);
     connect(m_testi, &QFutureWatcherBase::finished, this, &TfrmCopertine::testiCaricati);

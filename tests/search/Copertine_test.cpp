@@ -8,11 +8,13 @@
 #include "search/InVendita.h"
 #include "search/ListPage.h"
 #include "search/TrovaCartoline.h"
+#include "storage/Archivio.h"
 #include "storage/FotoStore.h"
 #include "support/PictureFiles.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDir>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -307,6 +309,17 @@ TEST_F(CopertineTest, TheTitlesOfALargeArchiveComeAfterTheFirstScreen)
     EXPECT_EQ(mostrate(*w), QStringList{QStringLiteral("Disco %1").arg(n)});
     w->txtFiltro->clear();
     EXPECT_EQ(w->model().index(n - 2).data().toString(), QStringLiteral("Disco %1").arg(n - 1));
+}
+
+// An archive that cannot be read gives the archive notice once, and an empty wall.
+TEST_F(CopertineTest, AnArchiveThatCannotBeReadIsReportedOnce)
+{
+    ASSERT_TRUE(QDir().mkpath(archivePath()));
+    dialogs.expect(Dialogs::Kind::Error, kMsgArchivioAccesso);
+    auto w = apri();
+    EXPECT_EQ(w->model().rowCount(), 0);
+    QTest::qWait(700); // past the moment the other cards' texts would be read
+    EXPECT_EQ(dialogs.shown().size(), 1u);
 }
 
 // An empty archive opens an empty wall that says so.
