@@ -351,10 +351,12 @@ void TfrmCopertine::creaInfo()
     auto* riga = new QHBoxLayout(shpInfo);
     riga->setContentsMargins(10, 4, 12, 4);
     riga->setSpacing(24);
-    panInfo = new QLabel(QStringLiteral("Le copertine dei dischi in vinile dell'archivio."), shpInfo);
+    panInfo = new QLabel(shpInfo);
     panInfo->setObjectName(QStringLiteral("panInfo"));
     panInfo->setStyleSheet(QStringLiteral("QLabel { font: 12pt \"Tahoma\"; color: white; }"));
-    panInfo->setMinimumWidth(100);
+    // The hint takes what the count and the progress leave, and is cut to fit it.
+    panInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    panInfo->installEventFilter(this);
     lblMiniature = new QLabel(shpInfo);
     lblMiniature->setObjectName(QStringLiteral("lblMiniature"));
     lblMiniature->setStyleSheet(QStringLiteral("QLabel { font: 10pt \"Tahoma\"; color: #E6E6FA; }"));
@@ -365,6 +367,7 @@ void TfrmCopertine::creaInfo()
     riga->addWidget(panInfo, 1);
     riga->addWidget(lblMiniature);
     riga->addWidget(lblConta);
+    mostraSuggerimento(QStringLiteral("Le copertine dei dischi in vinile dell'archivio."));
 }
 
 void TfrmCopertine::FormShow()
@@ -514,6 +517,7 @@ void TfrmCopertine::mostraAvanzamento()
 
 void TfrmCopertine::mostraSuggerimento(const QString& testo)
 {
+    m_suggerimento = testo;
     panInfo->setText(panInfo->fontMetrics().elidedText(testo, Qt::ElideRight, panInfo->width()));
     panInfo->setToolTip(testo);
 }
@@ -598,6 +602,10 @@ bool TfrmCopertine::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::Resize:
+        if (watched == panInfo)
+            mostraSuggerimento(m_suggerimento);
+        break;
     case QEvent::Enter:
         if (watched == txtFiltro)
             mostraSuggerimento(kHintFiltro);

@@ -111,6 +111,7 @@ class TfrmCopertine : public TDialogForm {
     int m_primaInVista = 0;
     int m_dopoInVista = 0;
     bool m_primaSchermata = false;
+    QString m_suggerimento; // the whole hint, cut to panInfo's width as it is shown
     bool m_letto = true;
     int m_aperta = 0;
 };

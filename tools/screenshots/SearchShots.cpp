@@ -98,7 +98,10 @@ const shots::Register copertine("frmCopertine", [](shots::Studio& s) {
     s.activate(w);
     s.save(w, QStringLiteral("copertine_in_preparazione"));
     auto inVista = [&w] {
-        for (int r = 0; r < 40; ++r)
+        const QListView* l = w.lstCopertine;
+        const QModelIndex ultima = l->indexAt(QPoint(l->viewport()->width() - 2, l->viewport()->height() - 2));
+        const int fine = ultima.isValid() ? ultima.row() : std::min(w.model().rowCount() - 1, 20);
+        for (int r = 0; r <= fine; ++r)
             if (w.miniature().stato(w.model().indice(r)) == TMiniatureCopertine::Stato::DaFare)
                 return false;
         return true;
@@ -112,10 +115,7 @@ const shots::Register copertine("frmCopertine", [](shots::Studio& s) {
     w.sldDimensione->setValue(TfrmCopertine::kLatoIniziale);
     w.txtFiltro->setFocus();
     w.txtFiltro->setText(QStringLiteral("battiato"));
-    s.waitFor("le copertine filtrate", [&w] {
-        return w.model().rowCount() > 0 &&
-               w.miniature().stato(w.model().indice(0)) != TMiniatureCopertine::Stato::DaFare;
-    });
+    s.waitFor("le copertine filtrate", inVista);
     s.save(w, QStringLiteral("copertine_filtro"));
 });
 
