@@ -54,13 +54,19 @@ bool cancelled(const std::atomic<bool>* cancel)
     return cancel && cancel->load(std::memory_order_relaxed);
 }
 
-// The colour formats thumbnails are handed out in, whichever way they were obtained:
-// a thumbnail read back from the cache is then the very picture that was made.
-QImage normalised(QImage image)
+// The colour formats thumbnails are handed out in, whichever way they were obtained,
+// and their pixels alone: a thumbnail read back from the cache is then the very picture
+// that was made. Without the keys of the file it came from (a picture's texts go with it
+// into the files it is written to: the photo's path would end up in a printed PDF).
+QImage normalised(const QImage& image)
 {
     if (image.isNull())
         return image;
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage converted =
+        image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    return QImage(converted.constBits(), converted.width(), converted.height(), converted.bytesPerLine(),
+                  converted.format())
+        .copy();
 }
 
 // "1700000000" or, as some programs write it, "1700000000.123456": the whole seconds.

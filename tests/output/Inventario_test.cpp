@@ -237,6 +237,14 @@ TEST_F(InventarioTest, ThumbnailsPrintAtTheirPrintedSize)
     PdfText text;
     ASSERT_TRUE(text.load(pdf));
     EXPECT_EQ(text.allText().count(QStringLiteral("senza foto")), 2);
+
+    // Printed again, from the thumbnails the first run left in the cache: the same
+    // pictures, and nothing of the cache's files (their keys name the photos' paths).
+    const QString again = salvaPdf(*w, QStringLiteral("di_nuovo.pdf"));
+    std::vector<QSize> sizesAgain = pdfImageSizes(again);
+    std::sort(sizesAgain.begin(), sizesAgain.end(), [](QSize a, QSize b) { return a.height() < b.height(); });
+    EXPECT_EQ(sizesAgain, sizes);
+    EXPECT_FALSE(readFile(again).contains("file://"));
 }
 
 // The thumbnails come from the desktop's cache, made there on the first run: fitted into
@@ -544,4 +552,3 @@ TEST_F(InventarioTest, AnEmptyArchiveGivesAOnePageInventoryWithItsSignature)
     EXPECT_TRUE(text.findLine(QStringLiteral("Luogo e data Firma del proprietario")));
     EXPECT_TRUE(text.lines(0).back().text.endsWith(QStringLiteral("Pagina 1 di 1")));
 }
-

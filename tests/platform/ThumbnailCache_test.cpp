@@ -140,10 +140,12 @@ TEST_F(ThumbnailCacheTest, AMadeThumbnailIsStoredAsTheStandardSays)
     }
     EXPECT_EQ(QDir(thumbnailRoot() + QStringLiteral("/large")).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-    // Read back, it is the very picture that was made.
+    // Read back, it is the very picture that was made, without the file's keys (which
+    // would go with it into whatever it is written to).
     const ThumbnailCache::Thumbnail again = cache.thumbnail(picture, Size::Large);
     EXPECT_EQ(again.source, Source::Cache);
     EXPECT_EQ(again.image, t.image);
+    EXPECT_TRUE(again.image.textKeys().isEmpty()) << again.image.textKeys().join(u' ').toStdString();
 }
 
 // A valid thumbnail another program made is used as it is, from the size asked for or
