@@ -16,6 +16,12 @@ packages=(
   desktop-file-utils appstream
   poppler-utils
   libgtest-dev libbenchmark-dev
+  # The collection's backups are ZIP files written and read through libarchive.
+  libarchive-dev
+  # Their SHA-256 digests, through OpenSSL's crypto library (the processor's SHA instructions).
+  libssl-dev
+  # Only for the backup benchmark, which times `zip -0 -r` and `unzip` beside our own.
+  zip unzip
   # A test reads the exported spreadsheet back through LibreOffice (headless, ~260 MB).
   libreoffice-calc-nogui
   # Printing asks CUPS whether a job was taken (Qt does not); a test prints on queues of a

@@ -17,10 +17,7 @@ int main(int argc, char** argv)
     setupItalian(application);
     // The desktop's menu entry of the program: the windows belong to it.
     QGuiApplication::setDesktopFileName(QStringLiteral(GP_APP_ID));
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(picture(QStringLiteral("app/icona"), QSize(side, side)));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(programIcon());
 
     DesktopDialogs dialogs;
     DesktopShell shell;

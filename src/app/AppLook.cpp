@@ -122,6 +122,33 @@ TGradientDialog::TGradientDialog(QWidget* owner, QSize clientSize, QColor top, Q
 
 namespace {
 
+class TCard : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(0x1E, 0x3F, 0x66, 120), 1.5));
+        p.setBrush(QColor(255, 255, 255, 150));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    }
+};
+
+} // namespace
+
+QWidget* appCard(const QString& objectName, QRect place, QWidget* parent)
+{
+    auto* card = new TCard(parent);
+    card->setObjectName(objectName);
+    card->setGeometry(place);
+    return card;
+}
+
+namespace {
+
 class TLogoStrip : public QLabel {
   public:
     using QLabel::QLabel;
@@ -183,6 +210,7 @@ TImageButton* workPanelHead(const QString& titlePicture, QWidget* panel)
     guida->setGeometry(925, 22, 52, 52);
     guida->setToolTip(QStringLiteral("Guida"));
     guida->setHint(QStringLiteral("Visualizza la guida"));
+    guida->setShortcutHint(QKeySequence(Qt::Key_F1));
     return guida;
 }
 

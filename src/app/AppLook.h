@@ -47,6 +47,9 @@ class TGradientDialog : public TDialogForm {
     TGradientDialog(QWidget* owner, QSize clientSize, QColor top, QColor bottom);
 };
 
+// The panel of a small window: a translucent white card with a soft blue border.
+QWidget* appCard(const QString& objectName, QRect place, QWidget* parent);
+
 // A white rectangle with a wheat-coloured border holding a picture: the logo strip.
 QLabel* logoStrip(const QString& objectName, const QString& picture, QRect place, QWidget* parent);
 

@@ -31,6 +31,7 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel({QRect(20, 112, 955, 488)}));
 
     imgGuida = workPanelHead(QStringLiteral("app/titolo_apri"), panel);
+    setHelpTopic(*this, QStringLiteral("archivi"));
 
     auto* imgCatalogo = new QLabel(panel);
     imgCatalogo->setObjectName(QStringLiteral("imgCatalogo"));
@@ -57,6 +58,7 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
         "QListWidget::item { padding: 3px 6px; border: none; }"
         "QListWidget::item:selected { padding: 3px 6px; border: none; background: #FFE066; color: black; }"));
     lstFiles->setGeometry(360, 178, 580, 330);
+    captionFor(*lblElenco, *lstFiles);
 
     lblCreati = new QLabel(panel);
     lblCreati->setObjectName(QStringLiteral("lblCreati"));
@@ -82,6 +84,7 @@ TfrmApriCatalogo::TfrmApriCatalogo(TGroovarium& app) : m_app(app)
     btnImporta->setToolTip(QStringLiteral("Crea un nuovo archivio dalla collezione esportata da Discogs o da un "
                                           "file CSV"));
     btnAnnulla = workPanelCancel(panel);
+    setTabChain({imgGuida, btnElimina, lstFiles, btnImporta, btnApri, btnAnnulla});
 
     connect(btnApri, &TImageButton::clicked, this, &TfrmApriCatalogo::btnApriClick);
     connect(btnImporta, &TImageButton::clicked, this, &TfrmApriCatalogo::btnImportaClick);

@@ -2,13 +2,17 @@
 
 #include "platform/Forms.h"
 
+class QLabel;
+class QPushButton;
 class TGroovarium;
 class TImageButton;
 
-// The start screen: create or open an archive, help, about, credits, site, exit.
+// The start screen: create or open an archive, back the collection up or restore it,
+// help, about, credits, site, exit. It says when the last verified backup was made and,
+// once per start, suggests one when none was ever made or the last is old.
 class TfrmAvvio : public TForm {
     Q_OBJECT
-public:
+  public:
     explicit TfrmAvvio(TGroovarium& app);
 
     TImageButton* imgApp01 = nullptr;
@@ -20,6 +24,12 @@ public:
     TImageButton* imgSito = nullptr;
     TImageButton* imgCrediti = nullptr;
     TImageButton* imgEsci = nullptr;
+    TImageButton* btnBackup = nullptr;
+    TImageButton* btnRipristino = nullptr;
+    QLabel* lblUltimoBackup = nullptr;
+    QWidget* panConsiglio = nullptr;
+    QLabel* lblConsiglio = nullptr;
+    QPushButton* cmdChiudiConsiglio = nullptr;
 
     void imgApp01Click();
     void imgApp02Click();
@@ -28,10 +38,20 @@ public:
     void imgSitoClick();
     void imgCreditiClick();
     void imgEsciClick();
+    void btnBackupClick();
+    void btnRipristinoClick();
+    void cmdChiudiConsiglioClick();
 
-protected:
+  protected:
+    void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
+    void creaStrisciaBackup(QWidget* panel);
+    // The last backup line, and the suggestion when `suggerisci` and one is due.
+    void aggiornaBackup(bool suggerisci);
+    void posizionaUltimoBackup();
+
     TGroovarium& m_app;
+    bool m_consiglioDato = false;
 };

@@ -44,6 +44,7 @@ TfrmCambiaPassword::TfrmCambiaPassword(TGroovarium& app) : m_app(app)
         txt->setStyleSheet(
             QStringLiteral("QLineEdit { background: white; border: 1px solid #5B84B1; padding: 2px 6px; }"));
         eff = new TFocusFrame(QString::fromLatin1(frame), txt);
+        captionFor(*lbl, *txt);
         connect(txt, &QLineEdit::textChanged, this, &TfrmCambiaPassword::aggiornaOK);
     };
     row("lblRigo05", "Vecchia password:", "txtPasswordOld", "effPasswordOld", 132, lblRigo05, txtPasswordOld,

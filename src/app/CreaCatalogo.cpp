@@ -27,6 +27,7 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     QWidget* panel = createPanel(kWorkPanelSize, new TWorkPanel({QRect(20, 112, 955, 488)}));
 
     imgGuida = workPanelHead(QStringLiteral("app/titolo_crea"), panel);
+    setHelpTopic(*this, QStringLiteral("archivi"));
 
     auto* imgArchivio = new QLabel(panel);
     imgArchivio->setObjectName(QStringLiteral("imgArchivio"));
@@ -51,6 +52,8 @@ TfrmCreaCatalogo::TfrmCreaCatalogo(TGroovarium& app) : m_app(app)
     new TNomeArchivioValidator(txtFile, maxFileNameBytes(app.platform().programFolder));
     applyFocusHighlight(txtFile);
     txtFile->setGeometry(390, 340, 550, 44);
+    lblIstruzioni->setBuddy(txtFile);
+    txtFile->setAccessibleName(QStringLiteral("Nome del nuovo archivio di dischi in vinile"));
 
     auto* lblNota = new QLabel(panel);
     lblNota->setObjectName(QStringLiteral("lblNota"));

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramFiles.h"
 #include "storage/Scheda.h"
 
 namespace {
@@ -89,7 +90,7 @@ const QString kChiave = QStringLiteral("Valore");
 
 QString passwordFilePath(const QString& programFolder)
 {
-    return programFolder + QStringLiteral("unins000.dll");
+    return programFolder + programfiles::kPassword;
 }
 
 QString leggiPassword(const QString& programFolder)

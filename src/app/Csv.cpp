@@ -1,9 +1,8 @@
 #include "app/Csv.h"
 
 #include "platform/Cp1252.h"
+#include "platform/RegularFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -405,25 +404,14 @@ Table parse(const QByteArray& bytes)
 
 Table read(const QString& path)
 {
-    const QFileInfo info(path);
-    // A folder or a device is no file to import.
-    if (!info.isFile())
-        throw Error(Error::Kind::Unreadable);
-    if (info.size() > kMaxFileBytes)
+    regularfile::Failure failure = regularfile::Failure::None;
+    std::optional<QByteArray> data = regularfile::read(path, kMaxFileBytes, &failure);
+    if (failure == regularfile::Failure::TooLarge)
         throw Error(Error::Kind::TooLarge);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A folder, a FIFO or a device is no file to import.
+    if (!data)
         throw Error(Error::Kind::Unreadable);
-    const qint64 size = file.size();
-    if (size > kMaxFileBytes)
-        throw Error(Error::Kind::TooLarge);
-    QByteArray data(size, Qt::Uninitialized);
-    const qint64 got = size > 0 ? file.read(data.data(), size) : 0;
-    if (got < 0)
-        throw Error(Error::Kind::Unreadable);
-    // What the file held when it was measured; a file that shrank meanwhile is shorter.
-    data.truncate(got);
-    return parse(data);
+    return parse(*data);
 }
 
 } // namespace csv

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QObject;
+
 struct Platform;
 class Dialogs;
 class TfrmPassword;
@@ -13,10 +15,13 @@ class TfrmCambiaPassword;
 class TfrmCartoline;
 class TfrmCreaCatalogo;
 
-// The application object: owns the six single-instance windows for the whole run,
-// created in this order (the login window first), and hands each what it needs.
+// The application object: owns the six single-instance windows for the whole run and
+// hands each what it needs. Each is built the first time it is wanted and then kept,
+// shown and hidden, never destroyed, so that it keeps its contents between showings:
+// the login window shows without waiting for the editor and the others to be built.
+// It also wires the help: the help buttons and F1 in any window open that window's topic.
 class TGroovarium {
-public:
+  public:
     explicit TGroovarium(Platform& platform);
     ~TGroovarium();
     TGroovarium(const TGroovarium&) = delete;
@@ -26,18 +31,19 @@ public:
     void start();
 
     Platform& platform() const { return m_platform; }
-    TfrmPassword& frmPassword() const { return *m_password; }
-    TfrmApriCatalogo& frmApriCatalogo() const { return *m_apriCatalogo; }
-    TfrmAvvio& frmAvvio() const { return *m_avvio; }
-    TfrmCambiaPassword& frmCambiaPassword() const { return *m_cambiaPassword; }
-    TfrmCartoline& frmCartoline() const { return *m_cartoline; }
-    TfrmCreaCatalogo& frmCreaCatalogo() const { return *m_creaCatalogo; }
+    TfrmPassword& frmPassword();
+    TfrmApriCatalogo& frmApriCatalogo();
+    TfrmAvvio& frmAvvio();
+    TfrmCambiaPassword& frmCambiaPassword();
+    TfrmCartoline& frmCartoline();
+    TfrmCreaCatalogo& frmCreaCatalogo();
 
     // Ends the program.
     static void terminate();
 
-private:
+  private:
     Platform& m_platform;
+    std::unique_ptr<QObject> m_tastoGuida; // F1 in every window
     std::unique_ptr<TfrmPassword> m_password;
     std::unique_ptr<TfrmApriCatalogo> m_apriCatalogo;
     std::unique_ptr<TfrmAvvio> m_avvio;
@@ -53,11 +59,11 @@ QString errorNoticeText(const QString& message);
 // QApplication that turns an exception no handler caught into the general error
 // notice (OK only); the program goes on.
 class TApplication : public QApplication {
-public:
+  public:
     TApplication(int& argc, char** argv);
     void setDialogs(Dialogs* dialogs) { m_dialogs = dialogs; }
     bool notify(QObject* receiver, QEvent* event) override;
 
-private:
+  private:
     Dialogs* m_dialogs = nullptr;
 };

@@ -15,6 +15,7 @@ TfrmGuida::TfrmGuida(QWidget* owner, Platform& platform)
 {
     setObjectName(QStringLiteral("frmGuida"));
     setWindowTitle(QStringLiteral(" Guida all'utilizzo del software"));
+    setHelpTopic(*this, QString()); // F1 here opens no second help window
 
     imgLogo = logoStrip(QStringLiteral("imgLogo"), QStringLiteral("app/logo"), QRect(22, 12, 625, 92), this);
 
@@ -35,6 +36,8 @@ TfrmGuida::TfrmGuida(QWidget* owner, Platform& platform)
     txtGuida->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: #1F2A36; "
                                            "border: 1px solid #87CEEB; border-radius: 4px; padding: 6px; }"));
     txtGuida->setGeometry(22, 152, 625, 350);
+    lblTitolo->setBuddy(txtGuida);
+    txtGuida->setAccessibleName(QStringLiteral("Testo della guida"));
 
     imgPDF = new TImageButton(QStringLiteral("imgPDF"), picture(QStringLiteral("app/pdf"), QSize(36, 36)), this);
     imgPDF->move(22, 520);

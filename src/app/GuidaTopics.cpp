@@ -20,11 +20,14 @@ const GuidaTopic& guidaAvvio()
                            "ricerca, oltre a trovare i dischi, stampa il riepilogo dei risultati."),
             QStringLiteral("La schermata iniziale presenta due aree di lavoro: a sinistra \"Crea nuovo archivio\", "
                            "per preparare un archivio vuoto a cui dare un nome; a destra \"Apri archivio "
-                           "esistente\", per scegliere dall'elenco l'archivio su cui lavorare."),
+                           "esistente\", per scegliere dall'elenco l'archivio su cui lavorare. Sotto di esse si "
+                           "trovano \"Backup della collezione\", \"Ripristina da backup\" e la data dell'ultimo "
+                           "backup."),
             QStringLiteral("Tutti i dati si trovano nella cartella in cui è installato il programma: gli archivi, "
-                           "le fotografie dei dischi e i documenti allegati. Per fare una copia di sicurezza "
-                           "completa è sufficiente copiare l'intera cartella del programma su un altro disco o su "
-                           "una chiavetta USB."),
+                           "le fotografie dei dischi e i documenti allegati. Con \"Backup della collezione\" tutta la "
+                           "collezione si salva in un unico file, riletto e verificato, su una chiavetta USB o su un "
+                           "altro disco; con \"Ripristina da backup\" la si recupera senza perdere nulla di ciò che "
+                           "la cartella contiene in quel momento."),
             QStringLiteral("Per creare un archivio si sceglie \"Crea nuovo archivio\", si scrive il nome e si preme "
                            "\"Applica e chiudi\". Conviene usare nomi completi e descrittivi, ad esempio \"Rock "
                            "anni 70\" oppure \"Jazz - prime stampe\": il nome compare nell'elenco degli archivi e "
@@ -65,7 +68,10 @@ const GuidaTopic& guidaAvvio()
                            "con i più comuni programmi di calcolo per elaborare i dati o condividerli."),
             QStringLiteral("La scheda visualizzata si stampa su un foglio con la fotografia della copertina, oppure "
                            "se ne controlla prima l'anteprima di stampa. Anche gli elenchi della ricerca e dei "
-                           "dischi in vendita si stampano in forma di riepilogo."),
+                           "dischi in vendita si stampano in forma di riepilogo. Le statistiche della collezione "
+                           "mostrano quanti dischi contiene l'archivio e quanto vale, per genere, decennio, rarità e "
+                           "stato di conservazione; da lì si stampa, o si salva in PDF, l'inventario per "
+                           "l'assicurazione, con le copertine, i subtotali per genere e la firma del proprietario."),
             QStringLiteral("Groovarium Pro può essere installato in una cartella condivisa della rete locale: in "
                            "questo modo più computer consultano gli stessi archivi. È bene che un solo utente alla "
                            "volta modifichi le schede di un archivio."),
@@ -77,8 +83,9 @@ const GuidaTopic& guidaAvvio()
                            "una password personale, facile da ricordare ma difficile da indovinare.")
                 .arg(passwordIniziale()),
             QStringLiteral("Il programma funziona anche da una chiavetta USB: basta copiarvi la cartella del "
-                           "programma e avviarlo da lì. La stessa chiavetta è anche il mezzo più semplice per "
-                           "conservare una copia di sicurezza di tutti gli archivi."),
+                           "programma e avviarlo da lì. Una chiavetta o un disco esterno sono anche il posto giusto "
+                           "per il backup della collezione: la schermata iniziale ricorda quando è stato fatto "
+                           "l'ultimo e ne suggerisce uno nuovo dopo 30 giorni."),
             QStringLiteral("In sintesi: si crea un archivio, lo si apre, si compilano le schede con fotografie e "
                            "allegati, e poi si cerca, si stampa e si esporta. Buon ascolto e buona catalogazione con "
                            "Groovarium Pro!"),
@@ -95,8 +102,9 @@ const GuidaTopic& guidaArchivi()
                            "prepara un archivio vuoto, \"Apri archivio esistente\" mostra l'elenco degli archivi "
                            "già creati."),
             QStringLiteral("Tutti gli archivi si trovano nella cartella di installazione del programma, insieme "
-                           "alle fotografie e ai documenti allegati. Per una copia di sicurezza basta copiare "
-                           "l'intera cartella; per ripristinarla basta ricopiarla al suo posto."),
+                           "alle fotografie e ai documenti allegati. Per una copia di sicurezza si usa \"Backup della "
+                           "collezione\" nella schermata iniziale, che salva tutto in un unico file verificato; "
+                           "\"Ripristina da backup\" la riporta nella cartella."),
             QStringLiteral("Per creare un archivio si scrive il nome nella casella: il programma crea nella "
                            "cartella di installazione un file con quel nome e l'estensione VIN, ad esempio \"Rock "
                            "anni 70.vin\". Alcuni caratteri, come la barra o i due punti, non sono ammessi."),
@@ -230,10 +238,128 @@ const GuidaTopic& guidaCopertine()
     return topic;
 }
 
+const GuidaTopic& guidaStatistiche()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Statistiche della collezione"),
+        {
+            QStringLiteral("La finestra delle statistiche si apre dalla finestra dell'archivio con il pulsante del "
+                           "grafico e legge tutte le schede dell'archivio aperto, senza modificarne nessuna."),
+            QStringLiteral("In alto si leggono il numero dei dischi, il valore complessivo della collezione, il "
+                           "valore medio e quello del disco più prezioso, e quanti dischi sono segnati come in "
+                           "vendita."),
+            QStringLiteral("Le schede in basso raccolgono i dischi per genere musicale, per decennio di uscita, per "
+                           "rarità e per stato di conservazione, con il numero dei dischi e il loro valore; i "
+                           "generi e i decenni sono anche disegnati in un grafico."),
+            QStringLiteral("Se il valore stimato di alcune schede non si riesce a leggere, ad esempio \"circa 40\", "
+                           "la finestra lo segnala e ne elenca le schede, che non entrano nei totali: basta "
+                           "correggere il valore nella scheda e salvarla."),
+            QStringLiteral("Il pulsante dell'inventario apre la finestra da cui si stampa l'inventario della "
+                           "collezione per l'assicurazione. Con la tastiera si passa da un pulsante all'altro con "
+                           "Tab e si preme con la barra spaziatrice o con Invio; F1 apre questa pagina."),
+        }};
+    return topic;
+}
+
+const GuidaTopic& guidaInventario()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Inventario per l'assicurazione"),
+        {
+            QStringLiteral("L'inventario elenca tutti i dischi dell'archivio aperto in un documento da consegnare "
+                           "all'assicurazione: per ogni disco la miniatura della copertina, la posizione in "
+                           "archivio, titolo e artista, etichetta e codice di catalogo, anno, stato di "
+                           "conservazione e valore stimato."),
+            QStringLiteral("I dischi sono raggruppati per genere musicale, ciascun genere con il proprio subtotale; "
+                           "in fondo si trovano il totale generale, il luogo, la data e lo spazio per la firma del "
+                           "proprietario. Ogni pagina porta il proprio numero e il numero totale delle pagine."),
+            QStringLiteral("La prima volta il programma chiede il nome del proprietario da stampare "
+                           "nell'intestazione e lo ricorda per le volte successive; con il pulsante apposito lo si "
+                           "può cambiare in qualunque momento."),
+            QStringLiteral("L'inventario si stampa, si controlla prima nell'anteprima di stampa oppure si salva in un "
+                           "file PDF da inviare per posta elettronica. Per gli archivi molto grandi le miniature "
+                           "delle copertine si possono escludere, per un documento più breve."),
+            QStringLiteral("Le schede il cui valore non si riesce a leggere compaiono nell'elenco con il valore "
+                           "segnalato come non leggibile e non entrano nei totali: conviene correggerle prima di "
+                           "stampare l'inventario."),
+        }};
+    return topic;
+}
+
+const GuidaTopic& guidaBackup()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Backup della collezione"),
+        {
+            QStringLiteral("Con \"Backup della collezione\", nella schermata iniziale, tutta la collezione finisce "
+                           "in un unico file ZIP: gli archivi con tutte le schede, le fotografie dei dischi, i "
+                           "documenti allegati, la password di accesso e le impostazioni. Il file si chiama ad "
+                           "esempio \"Groovarium_Pro_backup_2024-03-24_1030.zip\" e si salva dove si preferisce."),
+            QStringLiteral("Conviene salvare il backup su una chiavetta USB o su un disco esterno, e tenerne una copia "
+                           "lontano dal computer: un backup che sta sullo stesso disco della collezione si perde "
+                           "insieme a essa. Per questo il programma non lo salva nella propria cartella. La cartella "
+                           "scelta viene ricordata per il backup successivo."),
+            QStringLiteral("Il backup si può fare anche mentre altri computer della rete usano gli stessi archivi: "
+                           "ogni archivio viene copiato intero, e chi salva una scheda in quel momento attende "
+                           "qualche istante che la copia sia finita."),
+            QStringLiteral("Durante il backup la finestra mostra il file che viene copiato, quanto è stato fatto e una "
+                           "stima del tempo che manca. Alla fine il file viene riletto dal disco e ogni file che "
+                           "contiene viene confrontato con l'originale attraverso la sua impronta SHA-256: solo "
+                           "allora il backup prende il suo nome e la finestra mostra \"Backup verificato\", con il "
+                           "numero di archivi, schede, foto e documenti."),
+            QStringLiteral("Il pulsante \"Annulla\" interrompe il backup senza lasciare file a metà; lo stesso "
+                           "avviene se il disco si riempie o se la chiavetta viene scollegata. Il backup legge "
+                           "soltanto la cartella del programma e non la modifica mai."),
+            QStringLiteral("La schermata iniziale dice quando è stato fatto l'ultimo backup verificato e, se non ne "
+                           "è mai stato fatto uno o se l'ultimo ha più di 30 giorni, suggerisce di farne uno nuovo."),
+        }};
+    return topic;
+}
+
+const GuidaTopic& guidaRipristino()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Ripristino da backup"),
+        {
+            QStringLiteral("Con \"Ripristina da backup\", nella schermata iniziale, si sceglie un file di backup "
+                           "creato da Groovarium Pro. Prima di scrivere qualunque cosa il programma lo rilegge per "
+                           "intero e controlla ogni file con la sua impronta: un backup danneggiato, incompleto o "
+                           "alterato viene rifiutato e la cartella del programma resta com'è."),
+            QStringLiteral("La finestra mostra la data del backup e gli archivi che contiene, ciascuno con il numero "
+                           "delle schede e il confronto con l'archivio dello stesso nome presente nella cartella del "
+                           "programma: più recente, meno recente, uguale oppure non presente."),
+            QStringLiteral("Si può ripristinare tutto il backup oppure solo gli archivi scelti nell'elenco: in questo "
+                           "caso tornano gli archivi scelti, le loro fotografie e i documenti allegati alle loro "
+                           "schede. Gli archivi che si trovano nella cartella ma non nel backup restano come sono."),
+            QStringLiteral("Il ripristino non fa perdere nulla: ogni file della cartella del programma che verrebbe "
+                           "sostituito viene prima spostato nella cartella \"Ripristino_\" seguita dalla data e "
+                           "dall'ora, dentro la cartella del programma, da dove lo si può recuperare in qualunque "
+                           "momento."),
+            QStringLiteral("Se il ripristino non riesce a metà, ad esempio perché il disco si è riempito, oppure viene "
+                           "annullato, tutto ciò che era stato spostato torna al suo posto e la cartella del "
+                           "programma resta com'era prima."),
+        }};
+    return topic;
+}
+
+const GuidaTopic* guidaArgomento(const QString& nome)
+{
+    const std::pair<const char*, const GuidaTopic& (*)()> argomenti[] = {
+        {"avvio", &guidaAvvio},           {"archivi", &guidaArchivi},           {"importazione", &guidaImportazione},
+        {"cartoline", &guidaCartoline},   {"esportazione", &guidaEsportazione}, {"statistiche", &guidaStatistiche},
+        {"inventario", &guidaInventario}, {"backup", &guidaBackup},           {"ripristino", &guidaRipristino}, {"copertine", &guidaCopertine},
+    };
+    for (const auto& [chiave, argomento] : argomenti)
+        if (nome == QLatin1String(chiave))
+            return &argomento();
+    return nullptr;
+}
+
 std::vector<const GuidaTopic*> guidaArgomenti()
 {
-    return {&guidaAvvio(),     &guidaArchivi(),   &guidaImportazione(),
-            &guidaCartoline(), &guidaCopertine(), &guidaEsportazione()};
+    return {&guidaAvvio(),      &guidaArchivi(),      &guidaImportazione(), &guidaCartoline(),
+            &guidaCopertine(),  &guidaEsportazione(), &guidaStatistiche(),  &guidaInventario(),
+            &guidaBackup(),     &guidaRipristino()};
 }
 
 QString testoGuida(const GuidaTopic& topic)

@@ -136,6 +136,7 @@ TfrmImportaCatalogo::~TfrmImportaCatalogo() = default;
 void TfrmImportaCatalogo::creaIntestazione(const QString& filePath)
 {
     imgGuida = workPanelHead(QStringLiteral("app/titolo_importa"), m_panel);
+    setHelpTopic(*this, QStringLiteral("importazione"));
 
     lblFile = new QLabel(m_panel);
     lblFile->setObjectName(QStringLiteral("lblFile"));
@@ -202,6 +203,7 @@ void TfrmImportaCatalogo::creaColonne()
 
     scrColonne = new QScrollArea(m_panel);
     scrColonne->setObjectName(QStringLiteral("scrColonne"));
+    scrColonne->setFocusPolicy(Qt::NoFocus); // Tab goes to the column choices inside it
     scrColonne->setGeometry(36, 250, 280, 340);
     scrColonne->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrColonne->setStyleSheet(QStringLiteral("QScrollArea { background: white; border: 1px solid #87CEEB; "
@@ -273,6 +275,7 @@ void TfrmImportaCatalogo::creaAnteprima()
 
     m_model = new TModelloImport(this);
     grdAnteprima = new QTableView(m_panel);
+    grdAnteprima->setTabKeyNavigation(false); // Tab leaves the preview; the arrows move inside it
     grdAnteprima->setObjectName(QStringLiteral("grdAnteprima"));
     // Room below the grid for the line about a file of mixed encodings, when it has one.
     const bool mista = m_table.encoding() == csv::Encoding::Mixed;

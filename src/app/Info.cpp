@@ -6,28 +6,7 @@
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
 
-#include <QPainter>
 #include <QPushButton>
-
-namespace {
-
-// The panel of the about box: a white card with a soft border.
-class TCard : public QWidget {
-  public:
-    using QWidget::QWidget;
-
-  protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x1E, 0x3F, 0x66, 120), 1.5));
-        p.setBrush(QColor(255, 255, 255, 150));
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
-    }
-};
-
-} // namespace
 
 TfrmInfo::TfrmInfo(QWidget* owner, Platform& platform)
     : TGradientDialog(owner, QSize(473, 579), QColor(0x46, 0x82, 0xB4), Qt::white), m_platform(platform)
@@ -35,9 +14,7 @@ TfrmInfo::TfrmInfo(QWidget* owner, Platform& platform)
     setObjectName(QStringLiteral("frmInfo"));
     setWindowTitle(QStringLiteral(" Informazioni su Groovarium Pro"));
 
-    auto* panel = new TCard(this);
-    panel->setObjectName(QStringLiteral("panInfo"));
-    panel->setGeometry(14, 12, 445, 510);
+    QWidget* panel = appCard(QStringLiteral("panInfo"), QRect(14, 12, 445, 510), this);
 
     imgLogo = logoStrip(QStringLiteral("imgLogo"), QStringLiteral("app/logo"), QRect(12, 12, 421, 100), panel);
 

@@ -55,7 +55,6 @@ TEditorLinks editorLinks(TGroovarium& app)
         TfrmCopertine window(editor);
         editor.platform().dialogs.execModal(window);
     };
-    links.guidaCopertine = [&app](QWidget& owner) { mostraGuida(owner, app.platform(), guidaCopertine()); };
     links.guida = [&app](TfrmCartoline& editor) { mostraGuida(editor, app.platform(), guidaCartoline()); };
     return links;
 }

@@ -44,6 +44,8 @@ TfrmPassword::TfrmPassword(TGroovarium& app) : m_app(app)
     txtPassword->setStyleSheet(
         QStringLiteral("QLineEdit { background: white; border: 1px solid #5B84B1; padding: 2px 6px; }"));
     effPassword = new TFocusFrame(QStringLiteral("effPassword"), txtPassword);
+    lblRigo05->setBuddy(txtPassword);
+    txtPassword->setAccessibleName(QStringLiteral("Password"));
 
     cmdOK = appButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), this);
     cmdOK->setGeometry(40, 236, 110, 36);

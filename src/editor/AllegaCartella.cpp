@@ -110,7 +110,7 @@ void TfrmAllegaCartella::creaRiga(QWidget* container, int riga)
     file->setObjectName(QStringLiteral("txtFile") + nn);
     file->setReadOnly(true);
     file->setGeometry(28, 108 + dy, 338, 22);
-    file->setAccessibleName(nome->text());
+    captionFor(*nome, *file);
     txtFile[r] = file;
 
     auto* gomma = new QToolButton(container);
@@ -129,6 +129,9 @@ void TfrmAllegaCartella::creaRiga(QWidget* container, int riga)
     btnApri[r] =
         dialogButton(QStringLiteral("btnApri") + nn, QStringLiteral("Apri"), {494, 104 + dy, 86, 28}, container);
     btnApri[r]->setEnabled(false);
+    // Three rows of the same buttons: each says which file it acts on.
+    btnSfoglia[r]->setAccessibleName(QStringLiteral("Sfoglia... %1° file allegato").arg(riga + 1));
+    btnApri[r]->setAccessibleName(QStringLiteral("Apri %1° file allegato").arg(riga + 1));
 
     auto* descrizione = new QLabel(QStringLiteral("Descrizione %1° file allegato:").arg(riga + 1), container);
     descrizione->setObjectName(QStringLiteral("lblDesc") + nn);
@@ -139,7 +142,7 @@ void TfrmAllegaCartella::creaRiga(QWidget* container, int riga)
     desc->setGeometry(28, 158 + dy, 552, 22);
     // What a card can hold: typing stops where saving would cut.
     desc->setMaxLength(campoInfo(static_cast<Campo>(static_cast<int>(Campo::Desc01) + riga)).capacity);
-    desc->setAccessibleName(descrizione->text());
+    captionFor(*descrizione, *desc);
     txtDesc[r] = desc;
 
     connect(file, &QLineEdit::textChanged, this, [this, riga] { txtFileChange(riga); });

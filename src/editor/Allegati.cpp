@@ -1,6 +1,7 @@
 #include "editor/Allegati.h"
 
 #include "platform/Cp1252.h"
+#include "platform/ProgramFiles.h"
 #include "platform/SafeFile.h"
 #include "storage/Archivio.h"
 #include "storage/Scheda.h"
@@ -19,7 +20,7 @@ namespace allegati {
 
 QString cartella(const QString& programFolder)
 {
-    return programFolder + QStringLiteral("Documenti_Allegati/");
+    return programFolder + programfiles::kDocumentiAllegati + u'/';
 }
 
 QString nomeNudo(const QString& nome)

@@ -3,6 +3,7 @@
 #include "editor/AllegaCartella.h"
 #include "editor/Allegati.h"
 #include "editor/CartolineLayout.h"
+#include "editor/CartolineTastiera.h"
 #include "editor/FotoAzioni.h"
 #include "editor/FotoPrefetch.h"
 #include "editor/FotoSlot.h"
@@ -55,6 +56,7 @@ TfrmCartoline::TfrmCartoline(Platform& platform, TEditorLinks links, QWidget* pa
     creaFoto();
     creaCampi();
     creaPulsanti();
+    collegaTastiera(*this);
     segnaSfondo(this);
     segnaSfondo(panel());
 }
@@ -120,6 +122,7 @@ void TfrmCartoline::creaCampi()
         auto* l = new QLabel(QString::fromUtf8(info.label), panel());
         l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(info.name));
         l->setProperty("campo", true);
+        captionFor(*l, *e);
         if (c.campo == Campo::Note)
             l->setGeometry(462, 602, 44, 16);
         else
@@ -150,9 +153,6 @@ void TfrmCartoline::creaCampi()
         l->hide();
         allegati[i] = l;
     }
-    // Tab follows the Return chain.
-    for (int i = 0; i + 1 < kCampiTesto; ++i)
-        setTabOrder(edits[i], edits[i + 1]);
 }
 
 void TfrmCartoline::creaPulsanti()

@@ -33,8 +33,6 @@ struct TEditorLinks {
     // collection statistics and the insurance inventory
     std::function<void(TfrmCartoline&)> statistiche;
     std::function<void(TfrmCartoline&)> copertine; // the wall of covers
-    // The help topic of the wall of covers, for whichever window opened the wall.
-    std::function<void(QWidget&)> guidaCopertine;
 };
 
 // The record editor: one card of the open archive at a time.

@@ -4,6 +4,7 @@
 #include "output/ExportFile.h"
 #include "output/ExportModel.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/Shell.h"
@@ -56,12 +57,15 @@ void TfrmExpCartoline::creaBarra()
         {cmdGuida, "cmdGuida", "icons/guida", 694, QStringLiteral("Guida"), kHintGuida, [this] { cmdGuidaClick(); }},
         {cmdEsci, "cmdEsci", "icons/esci", 760, QStringLiteral("Esci"), kHintEsci, [this] { cmdEsciClick(); }},
     });
+    cmdGuida->setShortcutHint(QKeySequence(Qt::Key_F1));
+    setHelpTopic(*this, QStringLiteral("esportazione"));
 }
 
 void TfrmExpCartoline::creaGriglia()
 {
     m_model = new TExportModel(this);
     grdRecords = new QTableView(panContainer);
+    grdRecords->setTabKeyNavigation(false); // Tab leaves the grid; the arrows move inside it
     grdRecords->setObjectName(QStringLiteral("grdRecords"));
     grdRecords->setGeometry(8, 84, 821, 409);
     grdRecords->setModel(m_model);

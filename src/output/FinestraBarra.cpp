@@ -47,11 +47,12 @@ void TFinestraBarra::creaPulsantiBarra(std::initializer_list<Pulsante> pulsanti)
         p.button = new TImageButton(QString::fromLatin1(p.name), picture(QString::fromLatin1(p.picture), QSize(52, 52)),
                                     panContainer);
         p.button->move(p.x, 16);
+        p.button->setHint(p.hint);
         p.button->setAccessibleName(p.accessible);
         p.button->setAccessibleDescription(p.hint);
         p.button->setToolTip(p.accessible);
-        const QString hint = p.hint;
-        connect(p.button, &TImageButton::hovered, this, [this, hint] { panInfo->setText(hint); });
+        TImageButton* b = p.button;
+        connect(b, &TImageButton::hovered, this, [this, b] { panInfo->setText(b->hint()); });
         connect(p.button, &TImageButton::clicked, this, p.click);
     }
 }

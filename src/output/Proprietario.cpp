@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
+#include "platform/ProgramFiles.h"
 #include "storage/Scheda.h"
 
 #include <QLabel>
@@ -21,7 +22,7 @@ const QString kChiave = QStringLiteral("Proprietario");
 
 QString fileImpostazioni(const QString& programFolder)
 {
-    return programFolder + QStringLiteral("Impostazioni.ini");
+    return programFolder + programfiles::kImpostazioni;
 }
 
 QString leggi(const QString& programFolder)
@@ -74,6 +75,7 @@ TfrmProprietario::TfrmProprietario(QWidget* owner, const QString& attuale) : TDi
 {
     setObjectName(QStringLiteral("frmProprietario"));
     setWindowTitle(QStringLiteral(" Proprietario della collezione"));
+    setHelpTopic(*this, QStringLiteral("inventario"));
     setFixedSize(420, 236);
     setBackground(QColor(0x42, 0x7A, 0xA8), Qt::white);
 

@@ -6,6 +6,8 @@
 #include "output/PiccoleFinestre.h"
 #include "output/Proprietario.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
+#include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/Report.h"
 #include "platform/ReportOutput.h"
@@ -40,7 +42,16 @@ TfrmStampaInventario::TfrmStampaInventario(Platform& platform, Archivio archivio
     lblTitolo = new QLabel(QStringLiteral("Inventario per l'assicurazione"), riquadro);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
     lblTitolo->setStyleSheet(QStringLiteral("QLabel { font: bold 12pt \"Verdana\"; color: #12304F; }"));
-    lblTitolo->setGeometry(16, 12, 412, 24);
+    lblTitolo->setGeometry(16, 12, 370, 24);
+    imgGuida =
+        new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(30, 30)), riquadro);
+    imgGuida->move(398, 8);
+    imgGuida->setHint(QStringLiteral("Visualizza la guida"));
+    imgGuida->setShortcutHint(QKeySequence(Qt::Key_F1));
+    imgGuida->setToolTip(imgGuida->hint());
+    connect(imgGuida, &TImageButton::clicked, this,
+            [this] { showHelp(m_platform, *this, QStringLiteral("inventario")); });
+    setHelpTopic(*this, QStringLiteral("inventario"));
     lblSpiegazione =
         new QLabel(QStringLiteral("Tutti i dischi dell'archivio «%1», divisi per genere, con il valore stimato, i "
                                   "totali e le righe per luogo, data e firma.")

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class TImageButton;
 struct Platform;
 
 // "Stampa inventario": the insurance inventory of an archive printed, previewed or
@@ -27,6 +28,7 @@ class TfrmStampaInventario : public TDialogForm {
     QLabel* lblSpiegazione = nullptr;
     QLabel* lblProprietario = nullptr;
     QPushButton* btnCambia = nullptr;
+    TImageButton* imgGuida = nullptr;
     QCheckBox* chkMiniature = nullptr;
     QLabel* lblNota = nullptr;
     QPushButton* btnAnnulla = nullptr;

@@ -6,6 +6,7 @@
 #include "output/StatisticheGrafici.h"
 #include "output/StatisticheModelli.h"
 #include "platform/Dialogs.h"
+#include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
 #include "platform/ReportOutput.h"
@@ -95,11 +96,15 @@ void TfrmStatistiche::creaBarra()
     lblArchivio->setGeometry(292, 40, 480, 22);
 
     creaPulsantiBarra({
-        {cmdInventario, "cmdInventario", "output/inventario", 826, QStringLiteral("Stampa inventario"), kHintInventario,
+        {cmdInventario, "cmdInventario", "output/inventario", 766, QStringLiteral("Stampa inventario"), kHintInventario,
          [this] { cmdInventarioClick(); }},
+        {cmdGuida, "cmdGuida", "icons/guida", 826, QStringLiteral("Guida"), kHintGuidaStatistiche,
+         [this] { showHelp(m_editor.platform(), *this, QStringLiteral("statistiche")); }},
         {cmdEsci, "cmdEsci", "icons/esci", 886, QStringLiteral("Esci"), kHintEsciStatistiche,
          [this] { cmdEsciClick(); }},
     });
+    cmdGuida->setShortcutHint(QKeySequence(Qt::Key_F1));
+    setHelpTopic(*this, QStringLiteral("statistiche"));
 }
 
 void TfrmStatistiche::creaRiquadri()
@@ -138,6 +143,7 @@ void TfrmStatistiche::creaRiquadri()
 QTableView* TfrmStatistiche::tabella(const char* nome, QAbstractItemModel* model, QWidget* parent)
 {
     auto* t = new QTableView(parent);
+    t->setTabKeyNavigation(false); // Tab leaves the table; the arrows move inside it
     t->setObjectName(QString::fromLatin1(nome));
     t->setModel(model);
     t->setStyleSheet(kStileTabelle);
@@ -178,6 +184,7 @@ void TfrmStatistiche::creaSchede()
         grafico->setRenderHint(QPainter::Antialiasing);
         grafico->setStyleSheet(QStringLiteral("QChartView { background: white; border: 1px solid #9FB6CD; }"));
         grafico->setFixedWidth(540);
+        grafico->setFocusPolicy(Qt::NoFocus); // a picture of the table beside it
         griglia = tabella(nomeGriglia, model, page);
         layout->addWidget(grafico);
         layout->addWidget(griglia, 1);

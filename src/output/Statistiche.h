@@ -26,6 +26,7 @@ class TfrmStatistiche : public TFinestraBarra {
     QLabel* lblTitolo = nullptr;
     QLabel* lblArchivio = nullptr;
     TImageButton* cmdInventario = nullptr;
+    TImageButton* cmdGuida = nullptr;
     TImageButton* cmdEsci = nullptr;
 
     // The summary tiles: the figure and the line below it.
@@ -78,4 +79,5 @@ class TfrmStatistiche : public TFinestraBarra {
 
 inline const QString kHintInventario =
     QStringLiteral("Stampa l'inventario della collezione da consegnare all'assicurazione.");
+inline const QString kHintGuidaStatistiche = QStringLiteral("Visualizza la pagina della guida sensibile al contesto.");
 inline const QString kHintEsciStatistiche = QStringLiteral("Esci da questo ambiente di lavoro.");

@@ -1,15 +1,19 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Italiano.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 
-bool DesktopDialogs::message(QWidget* parent, Kind kind, const QString& text)
+void prepareMessageBox(QMessageBox& box, Dialogs::Kind kind, const QString& text)
 {
-    QMessageBox box(parent);
+    using Kind = Dialogs::Kind;
     box.setWindowTitle(QStringLiteral(" Groovarium Pro"));
     box.setText(text);
     switch (kind) {
@@ -41,19 +45,52 @@ bool DesktopDialogs::message(QWidget* parent, Kind kind, const QString& text)
         b->setText(QStringLiteral("Sì"));
     if (auto* b = box.button(QMessageBox::No))
         b->setText(QStringLiteral("No"));
+}
+
+bool DesktopDialogs::message(QWidget* parent, Kind kind, const QString& text)
+{
+    QMessageBox box(parent);
+    prepareMessageBox(box, kind, text);
     const int answer = box.exec();
     return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
 }
 
 namespace {
 
-// The filters carry their patterns in their descriptions already, so Qt's own copy of
-// the patterns is hidden. Qt's own dialog, translated with Qt, rather than the
-// desktop's, which speaks the desktop's language.
-QString runFileDialog(QFileDialog& dialog)
+// The file list with its dates written as the program writes them: Qt's file model
+// formats them in the system's locale whatever the default locale says.
+class TDateItaliane : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    static constexpr int kColonnaData = 3;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kColonnaData)
+            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
+                const QDateTime when = files->lastModified(mapToSource(index));
+                if (!when.isValid())
+                    return QString();
+                return shortDate(when.date()) + u' ' + when.time().toString(QStringLiteral("HH:mm"));
+            }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+} // namespace
+
+void prepareFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new TDateItaliane(&dialog));
+}
+
+namespace {
+
+QString runFileDialog(QFileDialog& dialog)
+{
+    prepareFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -3,13 +3,15 @@
 #include <QString>
 
 class QDialog;
+class QFileDialog;
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
 // Every prompt of the program goes through this interface, so that tests can answer
 // them from a script instead of a real modal loop.
 class Dialogs {
-public:
+  public:
     enum class Kind {
         Warning,      // "Attenzione: ..." texts; OK and Cancel, answer unused
         Information,  // OK and Cancel, answer unused
@@ -43,9 +45,18 @@ public:
     bool confirm(QWidget* parent, const QString& text) { return message(parent, Kind::Confirmation, text); }
 };
 
+// Qt's own file dialog as the program shows it: translated with Qt, rather than the
+// desktop's, which speaks the desktop's language; the filters' patterns shown once, in
+// their descriptions; the dates of the files in Italian, which Qt's file list would
+// write in the system's locale.
+void prepareFileDialog(QFileDialog& dialog);
+
+// A message box of the program: its title, icon, text and Italian buttons.
+void prepareMessageBox(QMessageBox& box, Dialogs::Kind kind, const QString& text);
+
 // The real dialogs of the desktop.
 class DesktopDialogs : public Dialogs {
-public:
+  public:
     bool message(QWidget* parent, Kind kind, const QString& text) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& folder,
                          const QString& filter) override;

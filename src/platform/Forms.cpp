@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QResizeEvent>
@@ -123,4 +124,24 @@ void setFixedRowHeight(QTableView& view, int height)
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(height);
     rows->setDefaultSectionSize(height);
+}
+
+void captionFor(QLabel& caption, QWidget& control)
+{
+    caption.setBuddy(&control);
+    QString name = caption.text().trimmed();
+    if (name.endsWith(u':'))
+        name.chop(1);
+    control.setAccessibleName(name.trimmed());
+}
+
+void setTabChain(const QList<QWidget*>& controls)
+{
+    for (qsizetype i = 0; i + 1 < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i], controls[i + 1]);
+}
+
+void setTabChain(std::initializer_list<QWidget*> controls)
+{
+    setTabChain(QList<QWidget*>(controls));
 }

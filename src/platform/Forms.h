@@ -5,14 +5,16 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 
+class QLabel;
 class QTableView;
 
 // A single-instance window: lives for the whole run, is switched with show and hide,
 // and re-initialises itself on every showing through FormShow().
 class TForm : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm(QWidget* parent = nullptr);
 
     // How this window appears when switched to: maximised unless overridden.
@@ -21,7 +23,7 @@ public:
     // The window's content: a fixed-size panel kept centred in the window.
     QWidget* panel() const { return m_panel; }
 
-protected:
+  protected:
     // Creates the centred content panel (call once, from the constructor).
     QWidget* createPanel(QSize size, QWidget* panel = nullptr);
     // The window background: a vertical gradient, steel blue at the top to white.
@@ -32,7 +34,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QWidget* m_panel = nullptr;
     QColor m_top{0x46, 0x82, 0xB4};
     QColor m_bottom{Qt::white};
@@ -47,17 +49,17 @@ void switchForm(QWidget& from, TForm& to);
 // is a vertical gradient, steel blue at the top to white, unless set otherwise.
 class TDialogForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     enum class Look { FixedDialog, Maximised };
     TDialogForm(QWidget* owner, Look look);
 
-protected:
+  protected:
     void setBackground(QColor top, QColor bottom);
     void paintEvent(QPaintEvent* event) override;
     // A fixed dialog closes through its own buttons only: Escape does nothing.
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     Look m_look;
     QColor m_top{0x46, 0x82, 0xB4};
     QColor m_bottom{Qt::white};
@@ -72,3 +74,12 @@ void centreOnScreen(QWidget& window);
 // Rows of one fixed height and no row header: a view of a hundred thousand rows never
 // measures its rows one by one.
 void setFixedRowHeight(QTableView& view, int height);
+
+// The caption a control stands under: Qt's label relation, so that a screen reader reads
+// the caption with the control, and the caption without its colon as the control's name.
+void captionFor(QLabel& caption, QWidget& control);
+
+// The Tab order of a window's controls, in the order given (the visual order: left to
+// right, top to bottom, one group after the other).
+void setTabChain(std::initializer_list<QWidget*> controls);
+void setTabChain(const QList<QWidget*>& controls);

@@ -1,10 +1,9 @@
 #include "platform/IniFile.h"
 
 #include "platform/Cp1252.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QStringDecoder>
 
@@ -168,13 +167,16 @@ namespace {
 
 QByteArray readAll(const QString& path, bool& exists)
 {
-    exists = QFileInfo::exists(path);
+    // Far beyond any settings or password file: a larger file is not one of ours.
+    constexpr qint64 kMaxBytes = 16 << 20;
+    regularfile::Failure failure = regularfile::Failure::None;
+    std::optional<QByteArray> content = regularfile::read(path, kMaxBytes, &failure);
+    exists = failure != regularfile::Failure::Missing;
     if (!exists)
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!content)
         throw EIniFile(("Impossibile leggere il file " + path).toStdString());
-    return file.readAll();
+    return *std::move(content);
 }
 
 } // namespace

@@ -8,7 +8,32 @@
 
 namespace {
 
-// The few words of Qt's file dialogs that Qt's Italian catalogue leaves in English.
+// The words of Qt's file and print dialogs that Qt's Italian catalogue leaves in English
+// (the printer driver's own option names are the driver's).
+struct Gap {
+    const char* context;
+    const char* source;
+    const char* italiano;
+};
+constexpr Gap kGaps[] = {
+    {"QAbstractFileIconProvider", "Folder", "Cartella"},
+    {"QAbstractFileIconProvider", "Drive", "Unità"},
+    {"QAbstractFileIconProvider", "%1 File", "File %1"},
+    {"QPrintSettingsOutput", "Pages", "Pagine"},
+    {"QPrintSettingsOutput",
+     "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by a hyphen. E.g: "
+     "3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+     "Indicare le pagine o gli intervalli separati da virgole; un intervallo è dato da due numeri separati da un "
+     "trattino. Ad esempio 3,5-7,9 stampa le pagine 3, 5, 6, 7 e 9."},
+    {"QPrintSettingsOutput", "Double Sided Printing", "Stampa fronte/retro"},
+    {"QPrintSettingsOutput", "Off", "No"},
+    {"QPrintSettingsOutput", "Long side binding", "Rilegatura sul lato lungo"},
+    {"QPrintSettingsOutput", "Short side binding", "Rilegatura sul lato corto"},
+    {"QPrintPropertiesWidget", "Advanced", "Avanzate"},
+    {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+     "Alcune opzioni sono in conflitto tra loro: correggerle."},
+};
+
 class TQtItalianGaps : public QTranslator {
   public:
     using QTranslator::QTranslator;
@@ -16,14 +41,9 @@ class TQtItalianGaps : public QTranslator {
     QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
                       int /*n*/) const override
     {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
-            return {};
-        if (qstrcmp(sourceText, "Folder") == 0)
-            return QStringLiteral("Cartella");
-        if (qstrcmp(sourceText, "Drive") == 0)
-            return QStringLiteral("Unità");
-        if (qstrcmp(sourceText, "%1 File") == 0)
-            return QStringLiteral("File %1");
+        for (const Gap& g : kGaps)
+            if (qstrcmp(context, g.context) == 0 && qstrcmp(sourceText, g.source) == 0)
+                return QString::fromUtf8(g.italiano);
         return {};
     }
 };

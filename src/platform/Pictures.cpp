@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace {
 
@@ -37,5 +38,17 @@ QImage pictureImage(const QString& name, QSize size)
 
 QPixmap picture(const QString& name, QSize size)
 {
-    return QPixmap::fromImage(pictureImage(name, size));
+    const QString key = QStringLiteral("gp:%1:%2x%3").arg(name).arg(size.width()).arg(size.height());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap::fromImage(pictureImage(name, size));
+    if (!pixmap.isNull())
+        QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+QIcon programIcon()
+{
+    return QIcon(resourcePath(QStringLiteral("app/icona")));
 }

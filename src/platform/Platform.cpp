@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QVariant>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -27,4 +29,29 @@ int maxFileNameBytes(const QString& folder)
 std::unique_ptr<Camera> makeCamera(const Platform& platform)
 {
     return platform.camera ? platform.camera() : desktopCamera();
+}
+
+namespace {
+constexpr const char* kHelpTopic = "gpHelpTopic";
+} // namespace
+
+void showHelp(const Platform& platform, QWidget& owner, const QString& topic)
+{
+    if (platform.help)
+        platform.help(owner, topic);
+}
+
+void setHelpTopic(QWidget& window, const QString& topic)
+{
+    window.setProperty(kHelpTopic, topic);
+}
+
+std::optional<QString> helpTopic(const QWidget& widget)
+{
+    for (const QWidget* w = widget.window(); w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        const QVariant topic = w->property(kHelpTopic);
+        if (topic.isValid())
+            return topic.toString();
+    }
+    return std::nullopt;
 }

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Camera;
 class Dialogs;
 class Shell;
+class QWidget;
 
 // What every window needs from the desktop, handed down from the application object.
 // Production: the desktop's dialogs and shell, the folder of the executable.
@@ -19,7 +21,19 @@ struct Platform {
     QString programFolder;
     // The webcam of the capture window; empty means the desktop's default webcam.
     std::function<std::unique_ptr<Camera>()> camera = {};
+    // Shows the help topic named `topic` ("cartoline", "statistiche", ...) over `owner`;
+    // the application wires it to its help window (nothing happens until then).
+    std::function<void(QWidget& owner, const QString& topic)> help = {};
 };
+
+// Opens the help topic `topic` over `owner` through the platform.
+void showHelp(const Platform& platform, QWidget& owner, const QString& topic);
+
+// The help topic that F1 opens in a window: the window's own, or else its opener's.
+// An empty topic (the help window's) means none.
+void setHelpTopic(QWidget& window, const QString& topic);
+// The topic for a key pressed on `widget`; null when no window on the way sets one.
+std::optional<QString> helpTopic(const QWidget& widget);
 
 // A camera from the platform's factory, or the desktop's default webcam.
 std::unique_ptr<Camera> makeCamera(const Platform& platform);

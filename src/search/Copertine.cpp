@@ -75,6 +75,7 @@ TfrmCopertine::TfrmCopertine(TfrmCartoline& editor, Elenco elenco, std::vector<i
     setObjectName(QStringLiteral("frmCopertine"));
     setWindowTitle(QStringLiteral(" Copertine dei dischi in vinile"));
     setBackground(QColor(117, 163, 201), Qt::white);
+    setHelpTopic(*this, QStringLiteral("copertine"));
     // Fill the screen's work area also where no window manager maximises the window.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
@@ -561,8 +562,7 @@ void TfrmCopertine::lstCopertineDblClick()
 
 void TfrmCopertine::cmdGuidaClick()
 {
-    if (m_editor.links().guidaCopertine)
-        m_editor.links().guidaCopertine(*this);
+    showHelp(m_editor.platform(), *this, QStringLiteral("copertine"));
 }
 
 void TfrmCopertine::cmdEsciClick()

@@ -93,6 +93,7 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     txtTrova->setFont(f);
     txtTrova->setGeometry(58, 94, 593, 22);
     txtTrova->installEventFilter(this);
+    txtTrova->setAccessibleName(QStringLiteral("Trova nell'elenco"));
 
     btnTrova =
         makeSearchButton(QStringLiteral("btnTrova"), QStringLiteral("Trova"), QStringLiteral("search/lente"), this);
@@ -109,6 +110,7 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     lstRecords->setStyleSheet(QStringLiteral("QListView { background: white; border: 1px solid #1E3F66; }"
                                              "QListView::item:selected { background: #2F6DB5; color: white; }"));
     lstRecords->viewport()->installEventFilter(this);
+    lstRecords->setAccessibleName(QStringLiteral("Elenco dei dischi"));
 
     lblRigo03 = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), this);
     lblRigo03->setObjectName(QStringLiteral("lblRigo03"));

@@ -116,6 +116,7 @@ void TfrmTrovaCartoline::buildFilterPage()
         edit->setGeometry(x, y + 24, 320, 22);
         edit->installEventFilter(this);
         filtri[static_cast<std::size_t>(i)] = edit;
+        captionFor(*caption, *edit);
     }
 
     lblAttendere = new QLabel(QStringLiteral("Ricerca schede in corso. Attendere..."), panAvvio);

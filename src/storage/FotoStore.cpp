@@ -1,5 +1,7 @@
 #include "storage/FotoStore.h"
 
+#include "platform/ProgramFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "storage/Scheda.h"
 
@@ -23,6 +25,9 @@ void allowLargePhotos()
 
 namespace {
 
+// No photo of a record is this large; a file that is would only exhaust the memory.
+constexpr qint64 kMaxPhotoBytes = qint64{1} << 30;
+
 FotoFileId idOf(const struct stat& st)
 {
     return FotoFileId{static_cast<qint64>(st.st_dev), static_cast<qint64>(st.st_ino), static_cast<qint64>(st.st_size),
@@ -41,20 +46,11 @@ FotoFileId fotoFileId(const QString& path)
 
 std::optional<QByteArray> readFotoBytes(const QString& path, FotoFileId* id)
 {
+    struct stat st {};
+    std::optional<QByteArray> bytes = regularfile::read(path, kMaxPhotoBytes, nullptr, &st);
     if (id)
-        *id = {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    if (id) {
         // Taken from the open file, so that it describes exactly the bytes read.
-        struct stat st {};
-        if (::fstat(file.handle(), &st) == 0)
-            *id = idOf(st);
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        *id = bytes ? idOf(st) : FotoFileId{};
     return bytes;
 }
 
@@ -120,12 +116,13 @@ namespace fotostore {
 
 QString folder(const QString& programFolder)
 {
-    return programFolder + QStringLiteral("Foto_Vinili");
+    return programFolder + programfiles::kFotoVinili;
 }
 
 QString fileName(const QString& archiveName, const QString& position, Lato lato)
 {
-    return trimControls(archiveName) + (lato == Lato::Copertina ? QStringLiteral("_Foto_A_") : QStringLiteral("_Foto_B_")) +
+    return trimControls(archiveName) +
+           (lato == Lato::Copertina ? QStringLiteral("_Foto_A_") : QStringLiteral("_Foto_B_")) +
            trimControls(position) + QStringLiteral(".jpg");
 }
 
@@ -175,8 +172,8 @@ Coppia load(const QString& programFolder, const QString& archiveName, const QStr
     return out;
 }
 
-bool save(const QString& programFolder, const QString& archiveName, const QString& position,
-          const TFoto& copertina, const TFoto& disco)
+bool save(const QString& programFolder, const QString& archiveName, const QString& position, const TFoto& copertina,
+          const TFoto& disco)
 {
     if (!ensureFolder(programFolder))
         return false;

@@ -32,7 +32,8 @@ struct FotoFileId {
 };
 FotoFileId fotoFileId(const QString& path);
 
-// The whole content of a photo file; empty when it cannot be read. `id`, when given,
+// The whole content of a photo file; empty when it cannot be read or is not a regular
+// file (a FIFO or a device is refused at once, never waited on). `id`, when given,
 // receives the identity of the file the bytes came from.
 std::optional<QByteArray> readFotoBytes(const QString& path, FotoFileId* id = nullptr);
 // Whether an image reader's format, or a file name's extension, is JPEG.

@@ -1,21 +1,47 @@
 #include "AppFixture.h"
 #include "app/ApriCatalogo.h"
 #include "app/Avvio.h"
+#include "app/Backup.h"
+#include "app/CambiaPassword.h"
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
 #include "app/Guida.h"
+#include "app/GuidaTopics.h"
 #include "app/ImportaCatalogo.h"
 #include "app/Info.h"
 #include "app/Password.h"
+#include "app/Ripristino.h"
 #include "app/Splash.h"
+#include "backup/Make.h"
+#include "editor/AllegaCartella.h"
 #include "editor/Cartoline.h"
 #include "editor/CartolineLayout.h"
+#include "editor/WebCam.h"
+#include "editor/Zoom.h"
+#include "output/AnteprimaCartolina.h"
+#include "output/ExpCartoline.h"
+#include "output/Proprietario.h"
+#include "output/Slideshow_Euro_01.h"
+#include "output/StampaCartolina.h"
+#include "output/StampaInventario.h"
+#include "output/Statistiche.h"
 #include "platform/ImageButton.h"
+#include "search/Copertine.h"
+#include "search/InVendita.h"
+#include "search/TrovaCartoline.h"
+#include "support/Accessibile.h"
+#include "support/Files.h"
+#include "support/TestCamera.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
 
@@ -64,6 +90,8 @@ TEST_F(AccessibilitaTest, ButtonsAreNamedAfterWhatTheyDo)
           {"btnApp01", "Crea nuovo archivio"},
           {"imgApp02", "Apri archivio esistente"},
           {"btnApp02", "Apri archivio esistente"},
+          {"btnBackup", "Backup della collezione"},
+          {"btnRipristino", "Ripristina da backup"},
           {"imgEsci", "Esci dal programma"}}},
         {&app->frmCreaCatalogo(), {{"btnApplica", "Applica e chiudi"}, {"btnAnnulla", "Annulla"}}},
         {&app->frmApriCatalogo(),
@@ -98,4 +126,344 @@ TEST_F(AccessibilitaTest, ThePressActionWorksAsAClick)
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(QTest::qWaitFor([this] { return app->frmApriCatalogo().isVisible(); }, 2000));
     EXPECT_FALSE(app->frmAvvio().isVisible());
+}
+
+namespace {
+
+// Every window of the program, as its opener makes it, on an archive of a few cards.
+struct Finestra {
+    const char* nome;
+    std::function<QWidget*(TGroovarium&, Platform&, std::vector<std::unique_ptr<QWidget>>&)> apri;
+};
+
+template <class W, class... Args> QWidget* perUso(std::vector<std::unique_ptr<QWidget>>& keep, Args&&... args)
+{
+    keep.push_back(std::make_unique<W>(std::forward<Args>(args)...));
+    return keep.back().get();
+}
+
+TfrmCartoline& editorSuJazz(TGroovarium& app, Platform& platform)
+{
+    TfrmCartoline& editor = app.frmCartoline();
+    if (editor.archivePath().isEmpty()) {
+        std::vector<TScheda> cards;
+        for (const char* titolo : {"Kind of Blue", "Blue Train"}) {
+            TScheda s = emptyScheda();
+            putText(s, Campo::Titolo, QString::fromLatin1(titolo));
+            putText(s, Campo::InVendita, kInVenditaSi);
+            cards.push_back(s);
+        }
+        EXPECT_TRUE(writeCards(platform.programFolder + QStringLiteral("Jazz.vin"), cards));
+        editor.lblFile->setText(platform.programFolder + QStringLiteral("Jazz.vin"));
+        editor.lblNome->setText(QStringLiteral("Jazz"));
+    }
+    return editor;
+}
+
+// Keeps a file open for as long as the window that reads it lives (it goes first).
+class FileAperto : public QWidget {
+  public:
+    explicit FileAperto(const QString& path) : fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileAperto() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    const int fd;
+};
+
+const std::vector<Finestra>& finestre()
+{
+    using Keep = std::vector<std::unique_ptr<QWidget>>;
+    static const std::vector<Finestra> all = {
+        {"frmPassword", [](TGroovarium& a, Platform&, Keep&) -> QWidget* { return &a.frmPassword(); }},
+        {"frmCambiaPassword", [](TGroovarium& a, Platform&, Keep&) -> QWidget* { return &a.frmCambiaPassword(); }},
+        {"frmAvvio", [](TGroovarium& a, Platform&, Keep&) -> QWidget* { return &a.frmAvvio(); }},
+        {"frmCreaCatalogo", [](TGroovarium& a, Platform&, Keep&) -> QWidget* { return &a.frmCreaCatalogo(); }},
+        {"frmApriCatalogo",
+         [](TGroovarium& a, Platform& p, Keep&) -> QWidget* {
+             editorSuJazz(a, p);
+             return &a.frmApriCatalogo();
+         }},
+        {"frmCartoline", [](TGroovarium& a, Platform& p, Keep&) -> QWidget* { return &editorSuJazz(a, p); }},
+        {"frmGuida",
+         [](TGroovarium& a, Platform& p, Keep& k) {
+             QWidget* w = perUso<TfrmGuida>(k, &a.frmAvvio(), p);
+             static_cast<TfrmGuida*>(w)->mostra(guidaAvvio());
+             return w;
+         }},
+        {"frmInfo", [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmInfo>(k, &a.frmAvvio(), p); }},
+        {"frmSplash", [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmSplash>(k, &a.frmAvvio(), p); }},
+        {"frmImportaCatalogo",
+         [](TGroovarium& a, Platform& p, Keep& k) {
+             return perUso<TfrmImportaCatalogo>(k, a.frmApriCatalogo(), p,
+                                                csv::parse("Titolo;Artista\nNevermind;Nirvana\n"),
+                                                p.programFolder + QStringLiteral("dischi.csv"));
+         }},
+        {"frmAllegaCartella",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmAllegaCartella>(k, editorSuJazz(a, p)); }},
+        {"frmWebCam",
+         [](TGroovarium& a, Platform& p, Keep& k) {
+             p.camera = [] { return std::make_unique<TestCamera>(); };
+             return perUso<TfrmWebCam>(k, editorSuJazz(a, p));
+         }},
+        {"frmZoom",
+         [](TGroovarium& a, Platform&, Keep& k) {
+             return perUso<TfrmZoom>(k, &a.frmAvvio(), QImage(QSize(400, 300), QImage::Format_RGB32));
+         }},
+        {"frmTrovaCartoline",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmTrovaCartoline>(k, editorSuJazz(a, p)); }},
+        {"frmTrovaCartoline (risultati)",
+         [](TGroovarium& a, Platform& p, Keep& k) {
+             auto* w = static_cast<TfrmTrovaCartoline*>(perUso<TfrmTrovaCartoline>(k, editorSuJazz(a, p)));
+             w->show();
+             w->btnCercaClick();
+             return static_cast<QWidget*>(w);
+         }},
+        {"frmInVendita",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmInVendita>(k, editorSuJazz(a, p)); }},
+        {"frmExpCartoline",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmExpCartoline>(k, editorSuJazz(a, p)); }},
+        {"frmSlideshow_Euro_01",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmSlideshow_Euro_01>(k, editorSuJazz(a, p)); }},
+        {"frmStatistiche",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmStatistiche>(k, editorSuJazz(a, p)); }},
+        {"frmCopertine",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmCopertine>(k, editorSuJazz(a, p)); }},
+        {"frmStampaInventario",
+         [](TGroovarium& a, Platform& p, Keep& k) {
+             return perUso<TfrmStampaInventario>(
+                 k, p,
+                 TfrmStampaInventario::Archivio{p.programFolder + QStringLiteral("Jazz.vin"), QStringLiteral("Jazz")},
+                 2, &editorSuJazz(a, p));
+         }},
+        {"frmProprietario",
+         [](TGroovarium& a, Platform& p, Keep& k) {
+             return perUso<TfrmProprietario>(k, &editorSuJazz(a, p), QStringLiteral("Mario Rossi"));
+         }},
+        {"frmStampaCartolina",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmStampaCartolina>(k, editorSuJazz(a, p)); }},
+        {"frmAnteprimaCartolina",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmAnteprimaCartolina>(k, editorSuJazz(a, p)); }},
+        {"frmBackup", [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmBackup>(k, &a.frmAvvio(), p); }},
+        {"frmRipristino",
+         [](TGroovarium& a, Platform& p, Keep& k) -> QWidget* {
+             static QTemporaryDir chiavetta;
+             const QString zip = chiavetta.path() + QStringLiteral("/backup.zip");
+             editorSuJazz(a, p);
+             backup::Work work;
+             backup::makeBackup(p.programFolder, zip, work);
+             const int fd = static_cast<FileAperto*>(perUso<FileAperto>(k, zip))->fd;
+             auto* w = static_cast<TfrmRipristino*>(perUso<TfrmRipristino>(k, &a.frmAvvio(), p, fd, zip));
+             EXPECT_TRUE(QTest::qWaitFor([w] { return w->stato() == TfrmRipristino::Stato::Anteprima; }, 30000));
+             return w;
+         }},
+    };
+    return all;
+}
+
+} // namespace
+
+// What a screen reader finds in every window: each control that takes the focus has a
+// name, and no text is in English.
+TEST_F(AccessibilitaTest, EveryWindowNamesItsControlsInItalian)
+{
+    for (const Finestra& f : finestre()) {
+        SCOPED_TRACE(f.nome);
+        std::vector<std::unique_ptr<QWidget>> keep;
+        QWidget* w = f.apri(*app, platform, keep);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QApplication::processEvents();
+        const QStringList faults = accessibilityFaults(*w);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        w->hide();
+    }
+}
+
+// The order in which Tab visits each window's controls, as a screen reader names them:
+// the visual order, left to right and top to bottom, one group after the other.
+TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
+{
+    const std::map<std::string, QStringList> expected = {
+        {"frmPassword", {"Password", "Cambia password", "Esci"}},
+        {"frmCambiaPassword", {"Vecchia password", "Nuova password", "Conferma nuova password", "Chiudi"}},
+        {"frmAvvio",
+         {"Informazioni su Groovarium Pro", "Visualizza la guida", "Crea nuovo archivio", "Crea nuovo archivio",
+          "Apri archivio esistente", "Apri archivio esistente", "Backup della collezione", "Ripristina da backup",
+          "Chiudi il consiglio", "Crediti", "Visita il sito web del produttore", "Esci dal programma"}},
+        {"frmCreaCatalogo",
+         {"Nome del nuovo archivio di dischi in vinile", "Applica e chiudi", "Annulla", "Visualizza la guida"}},
+        {"frmApriCatalogo",
+         {"Visualizza la guida", "Elimina l'archivio selezionato", "Archivi di dischi in vinile esistenti",
+          "Importa una collezione da un file CSV", "Apri archivio", "Annulla"}},
+        {"frmCartoline",
+         {"Titolo album",
+          "Tipologia",
+          "Artista / Band",
+          "Etichetta discografica",
+          "Tracce principali",
+          "Anno di uscita",
+          "Valore stimato: €",
+          "Dimensioni",
+          "Genere musicale",
+          "Rarità",
+          "Nazione",
+          "Durata totale",
+          "Codice catalogo",
+          "Difetti",
+          "Inserti",
+          "Colore del vinile",
+          "Peso",
+          "Tiratura",
+          "Stato conservazione",
+          "Luogo conservazione",
+          "Note",
+          "In vendita",
+          "Prepara la schermata per l'inserimento di una nuova scheda.",
+          "Salva la scheda in archivio.",
+          "Trova schede in archivio.",
+          "Visualizza il riepilogo dei dischi in vinile in vendita.",
+          "Allega file alla scheda corrente.",
+          "Visualizza l'anteprima di stampa della scheda corrente.",
+          "Stampa la scheda corrente.",
+          "Visualizza la prima scheda in archivio.",
+          "Visualizza la scheda precedente in archivio.",
+          "Visualizza la scheda successiva in archivio.",
+          "Visualizza l'ultima scheda in archivio.",
+          "Esporta l'archivio in un file di Excel.",
+          "Esegui lo slide show dei dischi in vinile in archivio.",
+          "Visualizza le statistiche della collezione e stampa l'inventario per l'assicurazione.",
+          "Visualizza la pagina della guida sensibile al contesto.",
+          "Esci da questa schermata.",
+          "Carica una foto esistente.",
+          "Acquisisci la foto da WebCam.",
+          "Salva la foto su disco.",
+          "Cancella la foto.",
+          "Visualizza la foto nelle sue dimensioni reali.",
+          "Carica una foto esistente.",
+          "Acquisisci la foto da WebCam.",
+          "Salva la foto su disco.",
+          "Cancella la foto.",
+          "Visualizza la foto nelle sue dimensioni reali."}},
+        {"frmGuida",
+         {"Testo della guida", "Visualizza guida in formato PDF", "Visualizza guida in formato PDF", "Chiudi"}},
+        {"frmInfo",
+         {"Chiudi", "Scrivi un messaggio di posta elettronica a info@officinadelsolco.it", "info@officinadelsolco.it"}},
+        {"frmSplash", {"Visita il sito web del produttore", "https://www.officinadelsolco.it", "Chiudi"}},
+        {"frmImportaCatalogo",
+         {"Nome del nuovo archivio", "La prima riga contiene i nomi", "Titolo album", "Artista / Band",
+          "Anteprima delle schede da importare", "Mostra solo le righe segnalate",
+          "Crea l'archivio con le schede importate", "Annulla", "Visualizza la guida"}},
+        {"frmAllegaCartella",
+         {"Descrizione 1° file allegato", "Nome 2° file allegato", "Cancella il nome del 2° file allegato",
+          "Sfoglia... 2° file allegato", "Descrizione 2° file allegato", "Nome 3° file allegato",
+          "Cancella il nome del 3° file allegato", "Sfoglia... 3° file allegato", "Descrizione 3° file allegato",
+          "Annulla", "Applica e chiudi", "Nome 1° file allegato", "Cancella il nome del 1° file allegato",
+          "Sfoglia... 1° file allegato"}},
+        {"frmWebCam",
+         {"Accendi webcam", "Spegni webcam", "Cattura foto", "Salva foto su disco", "Importa foto in scheda",
+          "Annulla"}},
+        {"frmTrovaCartoline",
+         {"Titolo album", "Tipologia", "Artista / Band", "Etichetta discografica", "Tracce principali",
+          "Anno di uscita", "Nazione", "Codice catalogo", "Inserti", "Note", "Chiudi", "Cerca"}},
+        {"frmTrovaCartoline (risultati)", {"Trova nell'elenco", "Trova", "Elenco dei dischi", "Chiudi", "Stampa"}},
+        {"frmInVendita", {"Trova nell'elenco", "Trova", "Elenco dei dischi", "Chiudi", "Stampa"}},
+        {"frmExpCartoline", {"Esporta in Excel", "Guida", "Esci", "Schede da esportare"}},
+        {"frmSlideshow_Euro_01", {"Chiudi lo slide show"}},
+        {"frmStatistiche", {"Stampa inventario", "Guida", "Esci", "Generi", "Schede e valore per genere"}},
+        {"frmCopertine", {"Filtro", "Dimensione delle copertine", "Copertine", "Guida", "Esci"}},
+        {"frmStampaInventario",
+         {"Visualizza la guida", "Cambia il nome del proprietario", "Con le miniature delle copertine", "Chiudi",
+          "Anteprima", "Salva PDF", "Stampa"}},
+        {"frmProprietario", {"Nome del proprietario", "Annulla", "Conferma"}},
+        {"frmStampaCartolina", {"Stampa", "Annulla"}},
+        {"frmAnteprimaCartolina", {"Mostra anteprima", "Annulla"}},
+        {"frmZoom", {}},
+        {"frmBackup",
+         {"File di backup", "Scegli dove salvare il backup", "Avvia backup", "Annulla",
+          "Guida: Backup della collezione"}},
+        {"frmRipristino", {"Ripristina tutto il backup", "Ripristina", "Annulla", "Guida: Ripristino da backup"}},
+    };
+    for (const Finestra& f : finestre()) {
+        SCOPED_TRACE(f.nome);
+        std::vector<std::unique_ptr<QWidget>> keep;
+        QWidget* w = f.apri(*app, platform, keep);
+        ASSERT_NE(w, nullptr);
+        const QStringList order = tabOrder(*w);
+        const auto it = expected.find(f.nome);
+        ASSERT_NE(it, expected.end());
+        EXPECT_EQ(order, it->second) << order.join(QStringLiteral(" | ")).toStdString();
+        w->hide();
+    }
+}
+
+// F1 in any window opens the help topic of that window, or of the window that opened
+// it; the statistics and the inventory have their own, which their help buttons open
+// as well. The help window opens no second one.
+TEST_F(AccessibilitaTest, F1OpensTheHelpTopicOfEachWindow)
+{
+    const std::map<std::string, const GuidaTopic*> topics = {
+        {"frmPassword", &guidaAvvio()},
+        {"frmCambiaPassword", &guidaAvvio()},
+        {"frmAvvio", &guidaAvvio()},
+        {"frmCreaCatalogo", &guidaArchivi()},
+        {"frmApriCatalogo", &guidaArchivi()},
+        {"frmCartoline", &guidaCartoline()},
+        {"frmGuida", nullptr},
+        {"frmInfo", &guidaAvvio()},
+        {"frmSplash", &guidaAvvio()},
+        {"frmImportaCatalogo", &guidaImportazione()},
+        {"frmAllegaCartella", &guidaCartoline()},
+        {"frmWebCam", &guidaCartoline()},
+        {"frmZoom", &guidaAvvio()},
+        {"frmTrovaCartoline", &guidaCartoline()},
+        {"frmTrovaCartoline (risultati)", &guidaCartoline()},
+        {"frmInVendita", &guidaCartoline()},
+        {"frmExpCartoline", &guidaEsportazione()},
+        {"frmSlideshow_Euro_01", &guidaCartoline()},
+        {"frmStatistiche", &guidaStatistiche()},
+        {"frmCopertine", &guidaCopertine()},
+        {"frmStampaInventario", &guidaInventario()},
+        {"frmProprietario", &guidaInventario()},
+        {"frmStampaCartolina", &guidaCartoline()},
+        {"frmAnteprimaCartolina", &guidaCartoline()},
+        {"frmBackup", &guidaBackup()},
+        {"frmRipristino", &guidaRipristino()},
+    };
+    auto shown = [this](const std::function<void()>& press) {
+        QString title;
+        dialogs.expectModal([&title](QDialog& d) {
+            if (auto* g = dynamic_cast<TfrmGuida*>(&d))
+                title = g->lblTitolo->text();
+            return int(QDialog::Accepted);
+        });
+        press();
+        return title;
+    };
+    for (const Finestra& f : finestre()) {
+        SCOPED_TRACE(f.nome);
+        std::vector<std::unique_ptr<QWidget>> keep;
+        QWidget* w = f.apri(*app, platform, keep);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        const auto it = topics.find(f.nome);
+        ASSERT_NE(it, topics.end());
+        QWidget* at = w->focusWidget() ? w->focusWidget() : w;
+        if (!it->second) {
+            QTest::keyClick(at, Qt::Key_F1);
+            EXPECT_FALSE(dialogs.pending());
+        } else {
+            EXPECT_EQ(shown([at] { QTest::keyClick(at, Qt::Key_F1); }), it->second->titolo);
+        }
+        if (auto* s = qobject_cast<TfrmStatistiche*>(w)) {
+            EXPECT_EQ(shown([s] { s->cmdGuida->click(); }), guidaStatistiche().titolo);
+            EXPECT_TRUE(s->cmdGuida->hint().endsWith(QStringLiteral("(F1)")));
+        }
+        if (auto* i = qobject_cast<TfrmStampaInventario*>(w)) {
+            EXPECT_EQ(shown([i] { i->imgGuida->click(); }), guidaInventario().titolo);
+        }
+        dialogs.verifyDone();
+        w->hide();
+    }
 }

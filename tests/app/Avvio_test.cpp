@@ -10,7 +10,7 @@
 
 using AvvioTest = AppTest;
 
-TEST_F(AvvioTest, PanelIsCentredAndHoldsTheSevenControlsWithHandCursors)
+TEST_F(AvvioTest, PanelIsCentredAndHoldsItsPictureButtonsWithHandCursors)
 {
     TfrmAvvio& w = app->frmAvvio();
     w.resize(1280, 900);
@@ -21,8 +21,8 @@ TEST_F(AvvioTest, PanelIsCentredAndHoldsTheSevenControlsWithHandCursors)
     EXPECT_EQ(panel->size(), QSize(995, 692));
     EXPECT_EQ(panel->geometry().center(), w.rect().center());
 
-    const QStringList names = {"imgApp01", "btnApp01", "imgApp02", "btnApp02", "imgGuida",
-                               "imgInfo", "imgSito", "imgCrediti", "imgEsci"};
+    const QStringList names = {"imgApp01", "btnApp01",   "imgApp02", "btnApp02",  "imgGuida",     "imgInfo",
+                               "imgSito",  "imgCrediti", "imgEsci",  "btnBackup", "btnRipristino"};
     std::vector<QRect> places;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());

@@ -8,11 +8,14 @@
 #include "editor/Cartoline.h"
 #include "platform/ImageButton.h"
 #include "storage/Archivio.h"
+#include "support/Files.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTimer>
 
 #include <stdexcept>
@@ -239,4 +242,49 @@ TEST_F(GroovariumTest, ExportWindowHelpShowsTheExportTopic)
     });
     emit ed.findChild<TImageButton*>(QStringLiteral("cmdEsporta"))->clicked();
     EXPECT_EQ(title, QStringLiteral("Esportazione archivio vinili in Excel"));
+}
+
+// Only the login window is built at start-up; each other window is built the first time
+// it is wanted, then kept: the same window, with what it held, at every showing, and
+// re-initialised by its own showing as before.
+TEST_F(GroovariumTest, WindowsBuiltOnFirstUseKeepTheirContentsBetweenShowings)
+{
+    auto built = [] {
+        QStringList names;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName().startsWith(QStringLiteral("frm")))
+                names << w->objectName();
+        names.sort();
+        return names;
+    };
+    EXPECT_EQ(built(), QStringList{QStringLiteral("frmPassword")});
+
+    TfrmAvvio& avvio = app->frmAvvio();
+    switchForm(app->frmPassword(), avvio);
+    avvio.imgApp02Click();
+    TfrmApriCatalogo& catalogo = app->frmApriCatalogo();
+    EXPECT_EQ(built(), (QStringList{"frmApriCatalogo", "frmAvvio", "frmPassword"}));
+
+    // The editor: a card typed, the window left and opened again on another archive.
+    TfrmCartoline& editor = app->frmCartoline();
+    editor.lblFile->setText(pathOf(QStringLiteral("Jazz.vin")));
+    editor.lblNome->setText(QStringLiteral("Jazz"));
+    switchForm(catalogo, editor);
+    editor.edit(Campo::Titolo)->setText(QStringLiteral("Kind of Blue"));
+    editor.close();
+    EXPECT_TRUE(avvio.isVisible());
+    EXPECT_EQ(editor.edit(Campo::Titolo)->text(), QStringLiteral("Kind of Blue")) << "kept while hidden";
+    EXPECT_EQ(&app->frmCartoline(), &editor) << "never built twice";
+    switchForm(avvio, app->frmCartoline());
+    EXPECT_EQ(editor.lblNome->text(), QStringLiteral("Jazz"));
+    EXPECT_TRUE(editor.edit(Campo::Titolo)->text().isEmpty()) << "its own showing clears the card";
+
+    // The catalogue rebuilds its list at each showing, with an archive made meanwhile.
+    const int before = catalogo.lstFiles->count();
+    ASSERT_TRUE(writeFile(pathOf(QStringLiteral("Rock.vin")), QByteArray()));
+    editor.close();
+    avvio.imgApp02Click();
+    EXPECT_EQ(&app->frmApriCatalogo(), &catalogo);
+    EXPECT_EQ(catalogo.lstFiles->count(), before + 1);
+    EXPECT_EQ(built(), (QStringList{"frmApriCatalogo", "frmAvvio", "frmCartoline", "frmPassword"}));
 }

@@ -60,6 +60,10 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         {&guidaEsportazione(), "Esportazione archivio vinili in Excel", 3},
         {&guidaImportazione(), "Importazione di una collezione da file CSV", 7},
         {&guidaCopertine(), "Le copertine della collezione", 6},
+        {&guidaStatistiche(), "Statistiche della collezione", 5},
+        {&guidaInventario(), "Inventario per l'assicurazione", 5},
+        {&guidaBackup(), "Backup della collezione", 6},
+        {&guidaRipristino(), "Ripristino da backup", 5},
     };
     for (const auto& [topic, title, count] : cases) {
         SCOPED_TRACE(title);
@@ -74,7 +78,7 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         EXPECT_EQ(body.split(QStringLiteral("\r\n\r\n")).size(), count);
         EXPECT_FALSE(body.startsWith(u'\r') || body.endsWith(u'\n'));
     }
-    EXPECT_EQ(guidaArgomenti().size(), 6u);
+    EXPECT_EQ(guidaArgomenti().size(), 10u);
     // The start screen's topic tells the initial password.
     EXPECT_TRUE(testoGuida(guidaAvvio()).contains(u'"' + passwordIniziale() + u'"'));
     EXPECT_FALSE(passwordIniziale().isEmpty());

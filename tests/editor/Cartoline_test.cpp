@@ -299,7 +299,9 @@ TEST_F(Editor, HintsShowInTheStatusLineAndTheBackgroundClearsThem)
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(table[i].nome);
             hover(button(table[i].nome));
-            EXPECT_EQ(status(), QString::fromUtf8(table[i].suggerimento));
+            // The hint, and the button's key after it when it has one.
+            EXPECT_TRUE(status().startsWith(QString::fromUtf8(table[i].suggerimento))) << status().toStdString();
+            EXPECT_EQ(status(), button(table[i].nome)->hint());
         }
     }
     hover(form->chkInVendita);

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kFotoNonCaricata = QString::fromUtf8(fotoazioni::kMsgFotoNonCaricata);
@@ -76,7 +78,11 @@ TEST_F(Photos, UnreadableFileWarnsAndKeepsThePhoto)
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("non è una foto");
     junk.close();
-    for (const QString& file : {pathOf(QStringLiteral("sparito.jpg")), junk.fileName()}) {
+    // A FIFO would wait for a writer and a device never ends: both are refused at once.
+    const QString fifo = pathOf(QStringLiteral("coda.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& file : {pathOf(QStringLiteral("sparito.jpg")), junk.fileName(), fifo,
+                                QStringLiteral("/dev/zero"), pathOf(QString())}) {
         SCOPED_TRACE(file.toStdString());
         dialogs.expectOpenFile(file).expect(Dialogs::Kind::Warning, kFotoNonCaricata);
         click("btnCaricaFoto");

@@ -217,7 +217,7 @@ TEST_F(ExpCartolineTest, HelpCloseAndStatusHints)
 
     const std::pair<TImageButton*, const char*> hints[] = {
         {w->cmdEsporta, "Esporta l'archivio in formato Microsoft Excel."},
-        {w->cmdGuida, "Visualizza la pagina della guida sensibile al contesto."},
+        {w->cmdGuida, "Visualizza la pagina della guida sensibile al contesto. (F1)"},
         {w->cmdEsci, "Esci da questo ambiente di lavoro."},
     };
     for (const auto& [button, hint] : hints) {

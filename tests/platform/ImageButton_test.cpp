@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTest>
 
@@ -77,4 +78,55 @@ TEST(ImageButton, ThePressActionClicksTheButton)
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 1);
+}
+
+// A user without a mouse reaches a picture button with Tab (a click leaves the focus in
+// the field being edited), sees it framed, hears its hint, and presses it with Space or
+// Return; other keys, and a disabled button, press nothing.
+TEST(ImageButton, TheKeyboardReachesAndPressesIt)
+{
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* b = new TImageButton(QStringLiteral("btnProva"), QPixmap(40, 40), &window);
+    b->move(0, 40);
+    b->setHint(QStringLiteral("Salva la scheda in archivio."));
+    b->setShortcutHint(QKeySequence(Qt::CTRL | Qt::Key_S));
+    int clicks = 0;
+    int hovered = 0;
+    QObject::connect(b, &TImageButton::clicked, [&clicks] { ++clicks; });
+    QObject::connect(b, &TImageButton::hovered, [&hovered] { ++hovered; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    edit->setFocus();
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(edit->hasFocus()) << "a click keeps the focus in the field";
+
+    const QImage unfocused = b->grab().toImage();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    ASSERT_TRUE(b->hasFocus());
+    EXPECT_EQ(hovered, 1) << "the hint line shows the focused button's hint";
+    EXPECT_NE(b->grab().toImage(), unfocused) << "a focus frame is drawn";
+
+    const std::pair<Qt::Key, int> keys[] = {
+        {Qt::Key_Space, 1}, {Qt::Key_Return, 1}, {Qt::Key_Enter, 1}, {Qt::Key_A, 0}, {Qt::Key_Escape, 0}};
+    for (const auto& [key, presses] : keys) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        const int before = clicks;
+        QTest::keyClick(b, key);
+        EXPECT_EQ(clicks - before, presses);
+    }
+    b->setEnabled(false);
+    QTest::keyClick(b, Qt::Key_Space);
+    EXPECT_EQ(clicks, 4);
+
+    // The shortcut is shown in the hint and told as the button's shortcut; the name
+    // stays what the button does.
+    EXPECT_EQ(b->hint(), QStringLiteral("Salva la scheda in archivio. (Ctrl+S)"));
+    QAccessibleInterface* iface = accessible(*b);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Salva la scheda in archivio."));
+    EXPECT_EQ(iface->text(QAccessible::Accelerator), QStringLiteral("Ctrl+S"));
 }

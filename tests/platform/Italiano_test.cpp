@@ -1,4 +1,6 @@
+#include "platform/Dialogs.h"
 #include "platform/Italiano.h"
+#include "support/Accessibile.h"
 #include "support/Fixture.h"
 
 #include <QApplication>
@@ -9,7 +11,13 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -72,4 +80,67 @@ TEST(Italiano, NumbersAndQtsOwnTextsAreItalian)
     EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
               QStringLiteral("Cartella"));
     dialog.resize(720, 420);
+}
+
+// Every dialog of Qt's that the program opens, as it opens it, speaks Italian to a
+// screen reader and to the eye; the words Qt's catalogue lacks come from ours.
+TEST(Italiano, TheDialogsOfQtSpeakItalian)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFileDialog file(nullptr, QStringLiteral("Carica foto"), folder.path());
+    prepareFileDialog(file);
+    file.setViewMode(QFileDialog::Detail);
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QMessageBox box;
+    prepareMessageBox(box, Dialogs::Kind::Confirmation, QStringLiteral("Si conferma l'eliminazione?"));
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&file, &print, &box}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        dialog->show();
+        QApplication::processEvents();
+        const QStringList faults = accessibilityFaults(*dialog);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    }
+    // The printer properties window, opened from the print dialog.
+    EXPECT_EQ(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"), QStringLiteral("Avanzate"));
+    EXPECT_FALSE(
+        QCoreApplication::translate("QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.")
+            .contains(QStringLiteral("conflicts")));
+}
+
+// The file list dates its files as the program writes dates, not in the system's
+// locale ("15 Dec 2026" under LANG=C.UTF-8).
+TEST(Italiano, TheFileDialogDatesItsFilesInItalian)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Jazz.vin"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QDateTime when(QDate(2026, 12, 15), QTime(9, 46));
+    ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    f.close();
+
+    QFileDialog dialog(nullptr, QStringLiteral("Apri"), folder.path());
+    prepareFileDialog(dialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    QModelIndex row;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QModelIndexList found =
+                model->match(view->rootIndex().isValid() ? model->index(0, 0, view->rootIndex()) : model->index(0, 0),
+                             Qt::DisplayRole, QStringLiteral("Jazz.vin"), 1, Qt::MatchExactly);
+            if (found.isEmpty())
+                return false;
+            row = found.front();
+            return true;
+        },
+        5000));
+    EXPECT_EQ(row.siblingAtColumn(3).data().toString(), QStringLiteral("15/12/2026 09:46"));
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Data di modifica"));
 }

@@ -255,12 +255,16 @@ TEST_F(CopertineTest, TheSizeFollowsTheSliderTheWheelAndTheKeys)
 
 // Every control has a name for a screen reader; the covers are a list read by title;
 // the picture buttons take the focus and answer Space; the help button opens the wall's
-// topic through the editor's link.
+// topic, the one F1 opens there.
 TEST_F(CopertineTest, AScreenReaderAndTheKeyboardReachEverything)
 {
     collezione(3);
     QWidget* guidaPer = nullptr;
-    editor->links().guidaCopertine = [&guidaPer](QWidget& owner) { guidaPer = &owner; };
+    QString argomento;
+    platform.help = [&](QWidget& owner, const QString& nome) {
+        guidaPer = &owner;
+        argomento = nome;
+    };
     auto w = apri();
     for (QWidget* c :
          std::initializer_list<QWidget*>{w->txtFiltro, w->sldDimensione, w->lstCopertine, w->cmdGuida, w->cmdEsci}) {
@@ -286,6 +290,8 @@ TEST_F(CopertineTest, AScreenReaderAndTheKeyboardReachEverything)
     w->cmdGuida->setFocus();
     QTest::keyClick(w->cmdGuida, Qt::Key_Space);
     EXPECT_EQ(guidaPer, w.get());
+    EXPECT_EQ(argomento, QStringLiteral("copertine"));
+    EXPECT_EQ(helpTopic(*w->lstCopertine), QStringLiteral("copertine")); // what F1 opens
     w->cmdEsci->setFocus();
     QTest::keyClick(w->cmdEsci, Qt::Key_Return);
     EXPECT_FALSE(w->isVisible());

@@ -1,9 +1,11 @@
 // The windows of src/app: login, change password, start screen, the archive catalogue
-// windows, help, about, credits and the import.
+// windows, help, about, credits, the import, backup and restore.
 #include "Shots.h"
 
+#include "Samples.h"
 #include "app/ApriCatalogo.h"
 #include "app/Avvio.h"
+#include "app/Backup.h"
 #include "app/CambiaPassword.h"
 #include "app/CreaCatalogo.h"
 #include "app/Groovarium.h"
@@ -13,15 +15,31 @@
 #include "app/ImportaModello.h"
 #include "app/Info.h"
 #include "app/Password.h"
+#include "app/Ripristino.h"
 #include "app/Splash.h"
+#include "backup/Make.h"
+#include "backup/Settings.h"
 #include "platform/Cp1252.h"
+#include "platform/ImageButton.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
+
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "ArchiveGenerator.h"
 
 namespace {
 
@@ -40,8 +58,95 @@ const shots::Register password("frmPassword", [](shots::Studio& s) {
 
 const shots::Register avvio("frmAvvio", [](shots::Studio& s) {
     TfrmAvvio& w = s.application().frmAvvio();
-    w.showForm();
+    w.showNormal();
+    w.resize(1100, 760);
     s.save(w, QStringLiteral("frmAvvio"));
+    // Reached with Tab: the focus frame.
+    s.activate(w);
+    w.btnApp01->setFocus(Qt::TabFocusReason);
+    s.save(w, QStringLiteral("frmAvvio_tastiera"));
+    // A later start, twelve days after the last backup: no suggestion.
+    backup::BackupSettings settings;
+    settings.lastVerified = QDateTime::currentDateTimeUtc().addDays(-12);
+    backup::writeBackupSettings(s.platform().programFolder, settings);
+    TGroovarium later(s.platform());
+    later.frmAvvio().showNormal();
+    later.frmAvvio().resize(1100, 760);
+    s.save(later.frmAvvio(), QStringLiteral("frmAvvio_ultimo_backup"));
+    later.frmAvvio().hide();
+});
+
+// Three archives with their covers and a few documents: a small collection, but for one
+// large scan that keeps the backup going long enough to be seen.
+void collezioneDiProva(shots::Studio& s)
+{
+    const std::pair<const char*, int> archivi[] = {
+        {"Jazz - prime stampe", 120}, {"Rock progressivo anni 70", 85}, {"Cantautori italiani", 64}};
+    for (const auto& [name, cards] : archivi) {
+        s.sampleArchive(QString::fromUtf8(name), cards);
+        samples::saveCovers(s.platform().programFolder, QString::fromUtf8(name), {1, 2, 3, 4, 5, 6});
+    }
+    QDir().mkpath(s.pathOf(QStringLiteral("Documenti_Allegati")));
+    for (const char* doc : {"Ricevuta fiera di Novegro.pdf", "Certificato di autenticità.pdf"}) {
+        QFile f(s.pathOf(QStringLiteral("Documenti_Allegati/") + QString::fromUtf8(doc)));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(QByteArray(40000, 'd'));
+    }
+    QFile scan(s.pathOf(QStringLiteral("Documenti_Allegati/Scansione copertine.tif")));
+    if (scan.open(QIODevice::WriteOnly)) {
+        std::uint32_t x = 2463534242u;
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (int mib = 0; mib < 400; ++mib) {
+            for (int i = 0; i < block.size(); i += 4) {
+                x ^= x << 13;
+                x ^= x >> 17;
+                x ^= x << 5;
+                std::memcpy(block.data() + i, &x, 4);
+            }
+            scan.write(block);
+        }
+    }
+}
+
+const shots::Register backupShots("frmBackup", [](shots::Studio& s) {
+    collezioneDiProva(s);
+    QTemporaryDir stick;
+    QWidget owner;
+    TfrmBackup w(&owner, s.platform());
+    w.txtDestinazione->setText(
+        QDir(stick.path()).filePath(backup::defaultBackupFileName(QDateTime::currentDateTime())));
+    s.save(w, QStringLiteral("frmBackup"));
+    w.cmdAvviaClick();
+    s.waitFor(
+        "the estimate of the backup",
+        [&] { return w.lblQuantita->text().contains(QStringLiteral("rimanent")) || !w.inCorso(); }, 60000);
+    s.save(w, QStringLiteral("frmBackup_avanzamento"));
+    s.waitFor(
+        "the backup verified", [&] { return !w.inCorso(); }, 120000);
+    s.save(w, QStringLiteral("frmBackup_verificato"));
+});
+
+// The preview of a backup made some weeks ago: one archive has grown since, one was
+// deleted, one is as it was.
+const shots::Register ripristinoShots("frmRipristino", [](shots::Studio& s) {
+    collezioneDiProva(s);
+    QTemporaryDir stick;
+    const QString zip = QDir(stick.path()).filePath(QStringLiteral("Groovarium_Pro_backup_2024-03-24_1030.zip"));
+    backup::Work work;
+    backup::makeBackup(s.platform().programFolder, zip, work, QDateTime(QDate(2024, 3, 24), QTime(10, 30)).toUTC());
+    generator::writeArchive(s.pathOf(QStringLiteral("Rock progressivo anni 70.vin")), 97, 2);
+    QFile::remove(s.pathOf(QStringLiteral("Cantautori italiani.vin")));
+    const int fd = ::open(QFile::encodeName(zip).constData(), O_RDONLY | O_CLOEXEC);
+    QWidget owner;
+    {
+        TfrmRipristino w(&owner, s.platform(), fd, zip);
+        s.waitFor(
+            "the backup checked", [&] { return w.stato() != TfrmRipristino::Stato::Verifica; }, 60000);
+        w.optScelti->click();
+        w.lstArchivi->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        s.save(w, QStringLiteral("frmRipristino"));
+    }
+    ::close(fd);
 });
 
 const shots::Register catalogo("frmApriCatalogo", [](shots::Studio& s) {

@@ -65,6 +65,9 @@ const shots::Register editor("frmCartoline", [](shots::Studio& s) {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(button(w, "cmdAvanti"), &enter);
     s.save(w, QStringLiteral("editor_scheda_con_foto"));
+    // Reached with Tab: the focus frame and the hint with its key.
+    button(w, "cmdSalva")->setFocus(Qt::TabFocusReason);
+    s.save(w, QStringLiteral("editor_tastiera"));
 
     s.dialogs().modal.push_back([&s](QDialog& d) {
         d.resize(1100, 760);

@@ -2,6 +2,8 @@
 // Italian.
 #include "Shots.h"
 
+#include "platform/Dialogs.h"
+
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -11,7 +13,7 @@ namespace {
 const shots::Register dialoghi("dialoghi", [](shots::Studio& s) {
     s.sampleArchive(QStringLiteral("Vinili"), 3);
     QFileDialog file(nullptr, QStringLiteral("Carica foto"), s.platform().programFolder);
-    file.setOption(QFileDialog::DontUseNativeDialog);
+    prepareFileDialog(file);
     file.setViewMode(QFileDialog::Detail);
     file.resize(720, 420);
     s.save(file, QStringLiteral("dialogo_file"));

@@ -138,9 +138,9 @@ void Studio::activate(QWidget& window)
     }
 }
 
-void Studio::waitFor(const char* what, const std::function<bool()>& done)
+void Studio::waitFor(const char* what, const std::function<bool()>& done, int timeoutMs)
 {
-    if (!QTest::qWaitFor(done, 5000)) {
+    if (!QTest::qWaitFor(done, timeoutMs)) {
         std::fprintf(stderr, "  non avvenuto: %s\n", what);
         ++m_failed;
     }

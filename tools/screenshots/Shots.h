@@ -75,7 +75,7 @@ class Studio {
     void activate(QWidget& window);
     // Lets events run until `done` holds (a frame decoded, a camera on); says so when it
     // never does.
-    void waitFor(const char* what, const std::function<bool()>& done);
+    void waitFor(const char* what, const std::function<bool()>& done, int timeoutMs = 5000);
     // The first page of a PDF file as a reader draws it (with poppler's pdftoppm).
     QImage pdfPage(const QString& pdf, int dpi);
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "backup/Collection.h"
+#include "backup/Work.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Making a backup: the whole collection into one ZIP file, read back and checked before
+// it takes its name.
+namespace backup {
+
+struct BackupResult {
+    QString path;      // the ZIP file
+    Contents contents; // what it holds
+    qint64 zipBytes = 0;
+    QDateTime date; // UTC, as in its manifest
+};
+
+// Writes the backup of `programFolder` to `zipPath`. The ZIP file is written under a
+// temporary name in its folder, synced, read back from the disk and checked against its
+// manifest, and only then renamed to `zipPath` (replacing a file of that name). Each
+// archive is read under its shared lock, so a save by another program waits for the
+// copy instead of being caught half written. Archives, documents and the two small files
+// are deflated, photos stored. On any failure, and on Cancelled, nothing is left in the
+// target folder and the program folder is as it was. Throws Failure or Cancelled.
+BackupResult makeBackup(const QString& programFolder, const QString& zipPath, Work& work,
+                        const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+// "Groovarium_Pro_backup_2024-03-24_1030.zip", from the local time of `now`.
+QString defaultBackupFileName(const QDateTime& now);
+
+// Whether `path` lies in `programFolder` or below it, links resolved: a backup kept there
+// goes with the folder it should save.
+bool isInsideFolder(const QString& path, const QString& programFolder);
+
+} // namespace backup
