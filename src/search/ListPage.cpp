@@ -121,12 +121,13 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     btnChiudi =
         makeSearchButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QStringLiteral("search/chiudi"), this);
     btnChiudi->move(16, 472);
-    btnStampa =
-        makeSearchButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QStringLiteral("search/stampa"), this);
-    btnStampa->move(667, 472);
+    // Made in the order they stand from left to right, which is the order of Tab.
     btnCopertine = makeSearchButton(QStringLiteral("btnCopertine"), QStringLiteral("Copertine"),
                                     QStringLiteral("search/copertine"), this);
     btnCopertine->move(341, 472);
+    btnStampa =
+        makeSearchButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QStringLiteral("search/stampa"), this);
+    btnStampa->move(667, 472);
 
     if (count == Count::Shown) {
         // Above the buttons, between the hint and them: the middle of the foot holds
