@@ -9,7 +9,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -123,6 +127,12 @@ TMiniatureCopertine::~TMiniatureCopertine()
 
 void TMiniatureCopertine::lavora()
 {
+    // Background work, as a desktop's thumbnailers run: batch scheduling and a lower
+    // priority, so that the user-interface thread, waking up for a frame, goes first;
+    // when it sleeps, the processors are the thumbnails' all the same.
+    const sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+    setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
     Condivisa& c = *m_condivisa;
     for (;;) {
         int i = -1;
