@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPrintPreviewWidget>
+#include <QRadialGradient>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdlib>
@@ -92,6 +96,24 @@ QByteArray encodeJpeg(const QImage& img, int quality)
     return bytes;
 }
 
+QByteArray cameraJpeg(int hue)
+{
+    QImage img(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(QPointF(2000, 1500), 2600);
+    g.setColorAt(0, QColor::fromHsv(hue, 120, 230));
+    g.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 60));
+    p.fillRect(img.rect(), g);
+    for (int r = 100; r < 1450; r += 6) {
+        p.setPen(QPen(QColor::fromHsv((hue + r / 10) % 360, 180, 40 + (r % 180)), 2));
+        p.drawEllipse(QPointF(2000, 1500), r, r);
+    }
+    p.end();
+    addGrain(img, 12, static_cast<std::uint32_t>(hue));
+    return encodeJpeg(img, 90);
+}
+
 void warmPageCache(const QString& path)
 {
     QFile f(path);
@@ -116,6 +138,8 @@ int runWithApplication(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir cache(QDir::tempPath() + QStringLiteral("/gp-bench-cache-XXXXXX"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

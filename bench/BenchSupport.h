@@ -38,6 +38,9 @@ double ddSeconds(const QString& file, qint64 bytes, bool sync, benchmark::State&
 // a drawn picture encodes like a camera photo and its decoder does real work.
 void addGrain(QImage& img, int amplitude, std::uint32_t seed);
 QByteArray encodeJpeg(const QImage& img, int quality);
+// A 4000 x 3000 photo with detail and grain in the colours of `hue`, encoded as a camera
+// encodes it: about 4.6 MB, and a decoder's real work.
+QByteArray cameraJpeg(int hue);
 
 // Reads the whole file once, so that every measurement starts from a warm cache.
 void warmPageCache(const QString& path);
@@ -71,7 +74,9 @@ template <class D = NoDialogs> struct ArchiveFolder : QuietPlatform<D> {
 };
 
 // The main() of a benchmark of windows: a QApplication on the offscreen platform unless
-// QT_QPA_PLATFORM says otherwise, then the benchmarks the arguments select.
+// QT_QPA_PLATFORM says otherwise, then the benchmarks the arguments select. The desktop's
+// thumbnail cache is a temporary folder of the run, so that no benchmark reads the
+// user's thumbnails or leaves its own there.
 int runWithApplication(int argc, char** argv);
 
 } // namespace bench

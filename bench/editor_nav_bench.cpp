@@ -13,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QPainter>
-#include <QRadialGradient>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -31,25 +29,6 @@ using namespace bench;
 namespace {
 
 constexpr int kCards = 100000;
-
-// A 4000 x 3000 photo with detail and grain, so that it encodes like a camera picture.
-QByteArray cameraJpeg(int hue)
-{
-    QImage img(4000, 3000, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient g(QPointF(2000, 1500), 2600);
-    g.setColorAt(0, QColor::fromHsv(hue, 120, 230));
-    g.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 200, 60));
-    p.fillRect(img.rect(), g);
-    for (int r = 100; r < 1450; r += 6) {
-        p.setPen(QPen(QColor::fromHsv((hue + r / 10) % 360, 180, 40 + (r % 180)), 2));
-        p.drawEllipse(QPointF(2000, 1500), r, r);
-    }
-    p.end();
-    addGrain(img, 12, static_cast<std::uint32_t>(hue));
-    return encodeJpeg(img, 90);
-}
 
 struct Catalogue {
     QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/gp-editor-bench-XXXXXX")};

@@ -55,6 +55,9 @@ const GuidaTopic& guidaAvvio()
                            "particolare, ad esempio le scritte incise sul vinile."),
             QStringLiteral("La presentazione (slide show) mostra a tutto schermo, una dopo l'altra, le copertine "
                            "dei dischi dell'archivio aperto: un modo piacevole per sfogliare la collezione."),
+            QStringLiteral("La finestra delle copertine mostra l'intera collezione come gli scaffali di un negozio di "
+                           "dischi: tutte le copertine affiancate, da ingrandire a piacere e da restringere con un "
+                           "filtro mentre si scrive; un doppio clic su una copertina apre la scheda del disco."),
             QStringLiteral("A ogni scheda si possono allegare fino a tre file, ciascuno con una breve descrizione: "
                            "la scansione del retro di copertina, un certificato di autenticità, la ricevuta "
                            "d'acquisto. I file allegati si aprono con un clic."),
@@ -202,6 +205,39 @@ const GuidaTopic& guidaImportazione()
     return topic;
 }
 
+const GuidaTopic& guidaCopertine()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Le copertine della collezione"),
+        {
+            QStringLiteral("Il pulsante \"Copertine\" della finestra dell'archivio mostra tutti i dischi dell'archivio "
+                           "aperto come una parete di copertine, nell'ordine in cui sono stati archiviati, con il "
+                           "titolo e l'artista sotto ciascuna. Dalla finestra di ricerca e dal riepilogo dei dischi in "
+                           "vendita, il pulsante \"Copertine\" mostra le copertine dei soli dischi dell'elenco."),
+            QStringLiteral("Per ogni disco compare la foto della copertina; se la scheda non ne ha una, la foto del "
+                           "disco; altrimenti un'immagine vuota con la scritta \"Nessuna foto\"."),
+            QStringLiteral("Nella casella \"Filtro\" si scrive una parte del titolo, dell'artista, dell'etichetta, del "
+                           "codice di catalogo o del genere: mentre si scrive restano solo le copertine dei dischi che "
+                           "la contengono, senza distinguere tra maiuscole e minuscole. Il numero delle copertine "
+                           "mostrate si legge in basso a destra."),
+            QStringLiteral("Il cursore \"Dimensione\" ingrandisce o rimpicciolisce le copertine; lo stesso fanno la "
+                           "rotella del mouse tenendo premuto il tasto Ctrl e i tasti Ctrl + e Ctrl -."),
+            QStringLiteral(
+                "Un doppio clic su una copertina, oppure il tasto Invio, apre la scheda del disco nella "
+                "finestra dell'archivio. Con le frecce, Pagina su, Pagina giù, Inizio e Fine ci si sposta "
+                "tra le copertine; la riga in basso dice titolo, artista, anno e valore della copertina "
+                "scelta o indicata dal mouse. Ctrl+F porta alla casella del filtro, Esc chiude la finestra."),
+            QStringLiteral("Le miniature delle copertine si preparano in sottofondo la prima volta e si conservano "
+                           "nella cartella delle miniature del computer, la stessa che usano i programmi di gestione "
+                           "dei file: le volte successive la parete compare subito, e le stesse miniature servono "
+                           "all'inventario per l'assicurazione. Mentre il lavoro procede, in basso si legge quante "
+                           "miniature sono pronte, e intanto si può scorrere e scegliere liberamente. Se una foto "
+                           "cambia, la sua miniatura si rifà da sola; cancellare la cartella delle miniature non fa "
+                           "perdere nulla."),
+        }};
+    return topic;
+}
+
 const GuidaTopic& guidaStatistiche()
 {
     static const GuidaTopic topic{
@@ -311,7 +347,7 @@ const GuidaTopic* guidaArgomento(const QString& nome)
     const std::pair<const char*, const GuidaTopic& (*)()> argomenti[] = {
         {"avvio", &guidaAvvio},           {"archivi", &guidaArchivi},           {"importazione", &guidaImportazione},
         {"cartoline", &guidaCartoline},   {"esportazione", &guidaEsportazione}, {"statistiche", &guidaStatistiche},
-        {"inventario", &guidaInventario}, {"backup", &guidaBackup},           {"ripristino", &guidaRipristino},
+        {"inventario", &guidaInventario}, {"backup", &guidaBackup},           {"ripristino", &guidaRipristino}, {"copertine", &guidaCopertine},
     };
     for (const auto& [chiave, argomento] : argomenti)
         if (nome == QLatin1String(chiave))
@@ -321,9 +357,9 @@ const GuidaTopic* guidaArgomento(const QString& nome)
 
 std::vector<const GuidaTopic*> guidaArgomenti()
 {
-    return {&guidaAvvio(),        &guidaArchivi(),     &guidaImportazione(), &guidaCartoline(),
-            &guidaEsportazione(), &guidaStatistiche(), &guidaInventario(),   &guidaBackup(),
-            &guidaRipristino()};
+    return {&guidaAvvio(),      &guidaArchivi(),      &guidaImportazione(), &guidaCartoline(),
+            &guidaCopertine(),  &guidaEsportazione(), &guidaStatistiche(),  &guidaInventario(),
+            &guidaBackup(),     &guidaRipristino()};
 }
 
 QString testoGuida(const GuidaTopic& topic)

@@ -17,13 +17,15 @@ const GuidaTopic& guidaArchivi();      // create-archive window and catalogue
 const GuidaTopic& guidaCartoline();    // record editor
 const GuidaTopic& guidaEsportazione(); // spreadsheet export
 const GuidaTopic& guidaImportazione(); // import of a collection from a CSV file
+const GuidaTopic& guidaCopertine();    // the wall of covers
 const GuidaTopic& guidaStatistiche();  // collection statistics
 const GuidaTopic& guidaInventario();   // insurance inventory
 const GuidaTopic& guidaBackup();       // backup of the whole collection
 const GuidaTopic& guidaRipristino();   // restore from a backup
 
 // The topic a window names for its help ("avvio", "archivi", "importazione",
-// "cartoline", "esportazione", "statistiche", "inventario", "backup", "ripristino"); null
+// "cartoline", "esportazione", "statistiche", "inventario", "backup", "ripristino",
+// "copertine"); null
 // for an unknown name.
 const GuidaTopic* guidaArgomento(const QString& nome);
 

@@ -11,6 +11,7 @@
 #include "output/Statistiche.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
+#include "search/Copertine.h"
 #include "search/InVendita.h"
 #include "search/TrovaCartoline.h"
 
@@ -48,6 +49,10 @@ TEditorLinks editorLinks(TGroovarium& app)
     };
     links.statistiche = [](TfrmCartoline& editor) {
         TfrmStatistiche window(editor);
+        editor.platform().dialogs.execModal(window);
+    };
+    links.copertine = [](TfrmCartoline& editor) {
+        TfrmCopertine window(editor);
         editor.platform().dialogs.execModal(window);
     };
     links.guida = [&app](TfrmCartoline& editor) { mostraGuida(editor, app.platform(), guidaCartoline()); };

@@ -188,6 +188,7 @@ void TfrmCartoline::creaPulsanti()
         {"cmdEsporta", &TEditorLinks::esporta},
         {"cmdSlideShow", &TEditorLinks::slideshow},
         {"cmdStatistiche", &TEditorLinks::statistiche},
+        {"cmdCopertine", &TEditorLinks::copertine},
         {"cmdGuida", &TEditorLinks::guida},
     };
 
@@ -219,7 +220,7 @@ void TfrmCartoline::creaPulsanti()
     lblPosizione = new QLabel(panel());
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->setAlignment(Qt::AlignCenter);
-    lblPosizione->setGeometry(613, 34, 45, 24);
+    lblPosizione->setGeometry(573, 34, 45, 24);
 }
 
 void TfrmCartoline::creaFoto()

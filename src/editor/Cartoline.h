@@ -32,6 +32,7 @@ struct TEditorLinks {
     std::function<void(TfrmCartoline&)> guida;     // help window
     // collection statistics and the insurance inventory
     std::function<void(TfrmCartoline&)> statistiche;
+    std::function<void(TfrmCartoline&)> copertine; // the wall of covers
 };
 
 // The record editor: one card of the open archive at a time.

@@ -52,20 +52,22 @@ std::array<Campo, 6> campiObbligatori()
     return out;
 }
 
-const std::array<Pulsante, 16> kToolbar = {{
+const std::array<Pulsante, 17> kToolbar = {{
     {"cmdNuovo", "editor/nuovo", 24, 26, 37, 39, "Prepara la schermata per l'inserimento di una nuova scheda."},
     {"cmdSalva", "editor/salva", 64, 26, 37, 39, "Salva la scheda in archivio."},
     {"cmdTrova", "editor/trova", 104, 26, 37, 39, "Trova schede in archivio."},
     {"cmdCercaDisponibili", "editor/vendita", 144, 26, 37, 39,
      "Visualizza il riepilogo dei dischi in vinile in vendita."},
-    {"cmdFile", "editor/allega", 200, 28, 148, 32, "Allega file alla scheda corrente."},
-    {"cmdAnteprima", "editor/anteprima", 367, 26, 37, 39, "Visualizza l'anteprima di stampa della scheda corrente."},
-    {"cmdStampa", "editor/stampa", 408, 28, 108, 32, "Stampa la scheda corrente."},
-    {"cmdPrimo", "editor/primo", 536, 26, 37, 39, "Visualizza la prima scheda in archivio."},
-    {"cmdIndietro", "editor/indietro", 578, 26, 37, 39, "Visualizza la scheda precedente in archivio."},
-    {"cmdAvanti", "editor/avanti", 658, 26, 37, 39, "Visualizza la scheda successiva in archivio."},
-    {"cmdUltimo", "editor/ultimo", 700, 26, 37, 39, "Visualizza l'ultima scheda in archivio."},
-    {"cmdEsporta", "editor/esporta", 755, 26, 37, 39, "Esporta l'archivio in un file di Excel."},
+    {"cmdFile", "editor/allega", 200, 28, 108, 32, "Allega file alla scheda corrente."},
+    {"cmdAnteprima", "editor/anteprima", 327, 26, 37, 39, "Visualizza l'anteprima di stampa della scheda corrente."},
+    {"cmdStampa", "editor/stampa", 368, 28, 108, 32, "Stampa la scheda corrente."},
+    {"cmdPrimo", "editor/primo", 496, 26, 37, 39, "Visualizza la prima scheda in archivio."},
+    {"cmdIndietro", "editor/indietro", 538, 26, 37, 39, "Visualizza la scheda precedente in archivio."},
+    {"cmdAvanti", "editor/avanti", 618, 26, 37, 39, "Visualizza la scheda successiva in archivio."},
+    {"cmdUltimo", "editor/ultimo", 660, 26, 37, 39, "Visualizza l'ultima scheda in archivio."},
+    {"cmdEsporta", "editor/esporta", 715, 26, 37, 39, "Esporta l'archivio in un file di Excel."},
+    {"cmdCopertine", "editor/copertine", 755, 26, 37, 39,
+     "Visualizza le copertine di tutti i dischi in vinile in archivio."},
     {"cmdSlideShow", "editor/slideshow", 795, 26, 37, 39, "Esegui lo slide show dei dischi in vinile in archivio."},
     {"cmdStatistiche", "editor/statistiche", 835, 26, 37, 39,
      "Visualizza le statistiche della collezione e stampa l'inventario per l'assicurazione."},
@@ -88,10 +90,10 @@ const std::array<Pulsante, 10> kPulsantiFoto = {{
 
 const std::array<QRect, 6> kBoxToolbar = {{
     {16, 16, 172, 57},
-    {193, 16, 162, 57},
-    {360, 16, 163, 57},
-    {528, 16, 214, 57},
-    {747, 16, 132, 57},
+    {193, 16, 122, 57},
+    {320, 16, 163, 57},
+    {488, 16, 214, 57},
+    {707, 16, 172, 57},
     {884, 16, 93, 57},
 }};
 

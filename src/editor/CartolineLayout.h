@@ -52,7 +52,7 @@ struct Pulsante {
 };
 
 // The toolbar buttons and the ten photo buttons, with their hints.
-extern const std::array<Pulsante, 16> kToolbar;
+extern const std::array<Pulsante, 17> kToolbar;
 extern const std::array<Pulsante, 10> kPulsantiFoto;
 // The six white boxes of the toolbar (x, width; all at y 16, 57 high).
 extern const std::array<QRect, 6> kBoxToolbar;

@@ -2,41 +2,26 @@
 
 #include "storage/FotoStore.h"
 
-#include <QImageReader>
 #include <QtConcurrent>
 
-#include <cmath>
+#include <algorithm>
+#include <functional>
 
-QImage decodeMiniatura(const QString& path, QSize box)
+QImage decodeMiniatura(const ThumbnailCache& cache, const QString& path, QSize box)
 {
     if (box.isEmpty())
         return {};
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    // The decoder reduces the picture as stored, before turning it upright.
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        box.transpose();
-    if (stored.isValid()) {
-        const QSize fitted = stored.scaled(box, Qt::KeepAspectRatio).boundedTo(stored);
-        QSize wanted = fitted;
-        if (isJpegFormat(reader.format())) {
-            for (const int d : {8, 4, 2}) {
-                const QSize reduced(static_cast<int>(std::ceil(stored.width() / double(d))),
-                                    static_cast<int>(std::ceil(stored.height() / double(d))));
-                if (reduced.width() <= fitted.width() && reduced.height() <= fitted.height() &&
-                    3 * reduced.width() >= 2 * fitted.width() && 3 * reduced.height() >= 2 * fitted.height()) {
-                    wanted = reduced;
-                    break;
-                }
-            }
+    ThumbnailCache::Size size = ThumbnailCache::Size::XXLarge;
+    for (const auto s : {ThumbnailCache::Size::Normal, ThumbnailCache::Size::Large, ThumbnailCache::Size::XLarge})
+        if (ThumbnailCache::edge(s) >= std::max(box.width(), box.height())) {
+            size = s;
+            break;
         }
-        if (wanted != stored)
-            reader.setScaledSize(wanted);
-    }
-    QImage image = reader.read();
+    QImage image = cache.thumbnail(path, size).image;
     if (image.isNull())
         return {};
+    if (image.width() > box.width() || image.height() > box.height())
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     // The format the page takes without converting.
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
 }
@@ -59,7 +44,7 @@ void MiniatureInventario::avvia(int riga)
 {
     if (m_lavori.count(riga))
         return;
-    m_lavori.emplace(riga, QtConcurrent::run(&m_pool, &decodeMiniatura, m_percorso(riga), m_dimensione));
+    m_lavori.emplace(riga, QtConcurrent::run(&m_pool, &decodeMiniatura, m_cache, m_percorso(riga), m_dimensione));
 }
 
 QImage MiniatureInventario::miniatura(int riga)

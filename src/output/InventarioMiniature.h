@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ThumbnailCache.h"
+
 #include <QFuture>
 #include <QImage>
 #include <QSize>
@@ -9,17 +11,18 @@
 #include <functional>
 #include <map>
 
-// The cover thumbnails of the inventory's rows, decoded at the size they print (a JPEG
-// is scaled while it is decoded, so a camera photo never exists at full size). Printing
+// The cover thumbnails of the inventory's rows, fitted to the size they print. Printing
 // asks for the rows in order: while one page is drawn, the covers of the rows after it
-// are already being decoded on the other cores. Only a window of rows ahead is held.
+// are already being read on the other cores. Only a window of rows ahead is held.
 // The cover at `path` for a thumbnail whose box is `box` pixels at the highest print
-// resolution: fitted into the box, never larger. A JPEG is reduced by its decoder (1/2,
-// 1/4 or 1/8) to the smallest size that still gives two thirds of the box, that is 200
-// dots per inch on paper, and then needs no scaling of its own; decoding a thousand
-// covers costs their compressed bytes rather than their pixels. Null when the file is
-// missing or is no picture. Needs no widget: runs on the decoding threads.
-QImage decodeMiniatura(const QString& path, QSize box);
+// resolution: the desktop's thumbnail of the photo that the box needs (256 pixels for
+// the inventory's box), from the cache where a valid one is, otherwise made from the
+// photo (a JPEG reduced by its decoder) and left in the cache for the next run and for
+// the cover wall; then fitted into the box, never larger. A thumbnail from the cache is
+// the very picture that was made, so a run from the cache prints what a run without it
+// prints. Null when the file is missing or is no picture. Needs no widget: runs on the
+// decoding threads.
+QImage decodeMiniatura(const ThumbnailCache& cache, const QString& path, QSize box);
 
 class MiniatureInventario {
   public:
@@ -40,6 +43,7 @@ class MiniatureInventario {
     int m_righe;
     QSize m_dimensione;
     int m_anticipo;
+    ThumbnailCache m_cache;
     QThreadPool m_pool;
     std::map<int, QFuture<QImage>> m_lavori;
 };

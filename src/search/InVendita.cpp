@@ -3,6 +3,7 @@
 #include "editor/Cartoline.h"
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
+#include "search/Copertine.h"
 #include "search/HitRule.h"
 #include "search/ListPage.h"
 #include "search/ListedCard.h"
@@ -27,6 +28,7 @@ TfrmInVendita::TfrmInVendita(TfrmCartoline& editor) : TDialogForm(&editor, Look:
     connect(panContainer->btnChiudi, &QPushButton::clicked, this, &TfrmInVendita::btnChiudiClick);
     connect(panContainer->btnStampa, &QPushButton::clicked, this, &TfrmInVendita::btnStampaClick);
     connect(panContainer, &TListPage::listDoubleClicked, this, &TfrmInVendita::lstRecordsDblClick);
+    connect(panContainer->btnCopertine, &QPushButton::clicked, this, &TfrmInVendita::btnCopertineClick);
 }
 
 TfrmInVendita::~TfrmInVendita() = default;
@@ -67,6 +69,13 @@ void TfrmInVendita::btnStampaClick()
     stampaRiepilogo(*this, m_editor.platform().dialogs, kTitoloRiepilogoVendita, panContainer->lines());
 }
 
+void TfrmInVendita::btnCopertineClick()
+{
+    TfrmCopertine window(m_editor, TfrmCopertine::Elenco::InVendita, panContainer->posizioni(), this);
+    if (m_editor.platform().dialogs.execModal(window) == QDialog::Accepted)
+        close();
+}
+
 void TfrmInVendita::lstRecordsDblClick()
 {
     const int selected = panContainer->selectedIndex();
@@ -94,4 +103,3 @@ void TfrmInVendita::done(int result)
     FormClose();
     TDialogForm::done(result);
 }
-

@@ -21,6 +21,8 @@ class TfrmInVendita : public TDialogForm {
     void btnTrovaClick();
     void btnStampaClick();
     void lstRecordsDblClick();
+    // The listed cards as a wall of covers; a card opened there closes this window too.
+    void btnCopertineClick();
 
   protected:
     void FormShow();

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 TSearchPage::TSearchPage(QWidget* parent) : QWidget(parent)
@@ -120,16 +121,22 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     btnChiudi =
         makeSearchButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), QStringLiteral("search/chiudi"), this);
     btnChiudi->move(16, 472);
+    // Made in the order they stand from left to right, which is the order of Tab.
+    btnCopertine = makeSearchButton(QStringLiteral("btnCopertine"), QStringLiteral("Copertine"),
+                                    QStringLiteral("search/copertine"), this);
+    btnCopertine->move(341, 472);
     btnStampa =
         makeSearchButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), QStringLiteral("search/stampa"), this);
     btnStampa->move(667, 472);
 
     if (count == Count::Shown) {
+        // Above the buttons, between the hint and them: the middle of the foot holds
+        // "Copertine".
         lblTrovate = new QLabel(QStringLiteral("Il presente riepilogo contiene 0 schede"), this);
         lblTrovate->setObjectName(QStringLiteral("lblTrovate"));
         lblTrovate->setAlignment(Qt::AlignCenter);
         lblTrovate->setStyleSheet(QStringLiteral("color: #008B8B; font: bold 14px 'Verdana';"));
-        lblTrovate->setGeometry(176, 472, 481, 36);
+        lblTrovate->setGeometry(176, 438, 481, 30);
     }
 }
 
@@ -163,6 +170,17 @@ void TListPage::setLines(ListLines lines)
     m_model.setLines(std::move(lines));
     lstRecords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     lstRecords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+std::vector<int> TListPage::posizioni() const
+{
+    std::vector<int> out;
+    const ListLines& righe = m_model.lines();
+    out.reserve(static_cast<std::size_t>(righe.count()));
+    for (int i = 0; i < righe.count(); ++i)
+        out.push_back(righe.position(i));
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 void TListPage::trova(Dialogs& dialogs)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
 class Dialogs;
 class QLabel;
 class QLineEdit;
@@ -28,8 +30,8 @@ QPushButton* makeSearchButton(const QString& objectName, const QString& text, co
                               QWidget* parent);
 
 // The list page that the search window's results and the on-sale window share: the
-// find edit and "Trova", the list of lines, the double-click hint, "Chiudi", "Stampa"
-// and, for the search window, the count label. The page keeps the window's last find
+// find edit and "Trova", the list of lines, the double-click hint, "Chiudi",
+// "Copertine", "Stampa" and, for the search window, the count label. The page keeps the window's last find
 // text; the windows wire the buttons and the double click to their own handlers.
 class TListPage : public TSearchPage {
     Q_OBJECT
@@ -44,6 +46,7 @@ class TListPage : public TSearchPage {
     QLabel* lblRigo03 = nullptr;
     QLabel* lblTrovate = nullptr; // null in the on-sale window
     QPushButton* btnChiudi = nullptr;
+    QPushButton* btnCopertine = nullptr; // the list's cards as a wall of covers
     QPushButton* btnStampa = nullptr;
 
     TListModel& model() { return m_model; }
@@ -59,6 +62,9 @@ class TListPage : public TSearchPage {
     void setLines(ListLines lines);
     // Find in list; an empty list gets the plain notice, any other failure is silent.
     void trova(Dialogs& dialogs);
+    // The record positions of the listed cards, ascending: the cards of the list in
+    // archive order.
+    std::vector<int> posizioni() const;
 
   signals:
     // A double click anywhere on the list, also where there is no line.

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
+#include "search/Copertine.h"
 #include "search/HitRule.h"
 #include "search/ListPage.h"
 #include "search/ListedCard.h"
@@ -71,6 +72,7 @@ TfrmTrovaCartoline::TfrmTrovaCartoline(TfrmCartoline& editor)
     connect(panContainer->btnChiudi, &QPushButton::clicked, this, &TfrmTrovaCartoline::btnChiudiClick);
     connect(panContainer->btnStampa, &QPushButton::clicked, this, &TfrmTrovaCartoline::btnStampaClick);
     connect(panContainer, &TListPage::listDoubleClicked, this, &TfrmTrovaCartoline::lstRecordsDblClick);
+    connect(panContainer->btnCopertine, &QPushButton::clicked, this, &TfrmTrovaCartoline::btnCopertineClick);
 }
 
 TfrmTrovaCartoline::~TfrmTrovaCartoline() = default;
@@ -196,6 +198,13 @@ void TfrmTrovaCartoline::btnTrovaClick()
 void TfrmTrovaCartoline::btnStampaClick()
 {
     stampaRiepilogo(*this, m_editor.platform().dialogs, kTitoloRiepilogoArchivio, panContainer->lines());
+}
+
+void TfrmTrovaCartoline::btnCopertineClick()
+{
+    TfrmCopertine window(m_editor, TfrmCopertine::Elenco::Ricerca, panContainer->posizioni(), this);
+    if (m_editor.platform().dialogs.execModal(window) == QDialog::Accepted)
+        close();
 }
 
 void TfrmTrovaCartoline::lstRecordsDblClick()

@@ -26,6 +26,7 @@
 #include "output/StampaInventario.h"
 #include "output/Statistiche.h"
 #include "platform/ImageButton.h"
+#include "search/Copertine.h"
 #include "search/InVendita.h"
 #include "search/TrovaCartoline.h"
 #include "support/Accessibile.h"
@@ -227,6 +228,8 @@ const std::vector<Finestra>& finestre()
          [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmSlideshow_Euro_01>(k, editorSuJazz(a, p)); }},
         {"frmStatistiche",
          [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmStatistiche>(k, editorSuJazz(a, p)); }},
+        {"frmCopertine",
+         [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmCopertine>(k, editorSuJazz(a, p)); }},
         {"frmStampaInventario",
          [](TGroovarium& a, Platform& p, Keep& k) {
              return perUso<TfrmStampaInventario>(
@@ -329,6 +332,7 @@ TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
           "Visualizza la scheda successiva in archivio.",
           "Visualizza l'ultima scheda in archivio.",
           "Esporta l'archivio in un file di Excel.",
+          "Visualizza le copertine di tutti i dischi in vinile in archivio.",
           "Esegui lo slide show dei dischi in vinile in archivio.",
           "Visualizza le statistiche della collezione e stampa l'inventario per l'assicurazione.",
           "Visualizza la pagina della guida sensibile al contesto.",
@@ -364,11 +368,13 @@ TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
         {"frmTrovaCartoline",
          {"Titolo album", "Tipologia", "Artista / Band", "Etichetta discografica", "Tracce principali",
           "Anno di uscita", "Nazione", "Codice catalogo", "Inserti", "Note", "Chiudi", "Cerca"}},
-        {"frmTrovaCartoline (risultati)", {"Trova nell'elenco", "Trova", "Elenco dei dischi", "Chiudi", "Stampa"}},
-        {"frmInVendita", {"Trova nell'elenco", "Trova", "Elenco dei dischi", "Chiudi", "Stampa"}},
+        {"frmTrovaCartoline (risultati)",
+         {"Trova nell'elenco", "Trova", "Elenco dei dischi", "Chiudi", "Copertine", "Stampa"}},
+        {"frmInVendita", {"Trova nell'elenco", "Trova", "Elenco dei dischi", "Chiudi", "Copertine", "Stampa"}},
         {"frmExpCartoline", {"Esporta in Excel", "Guida", "Esci", "Schede da esportare"}},
         {"frmSlideshow_Euro_01", {"Chiudi lo slide show"}},
         {"frmStatistiche", {"Stampa inventario", "Guida", "Esci", "Generi", "Schede e valore per genere"}},
+        {"frmCopertine", {"Copertine dei dischi", "Filtro", "Dimensione delle copertine", "Guida", "Esci"}},
         {"frmStampaInventario",
          {"Visualizza la guida", "Cambia il nome del proprietario", "Con le miniature delle copertine", "Chiudi",
           "Anteprima", "Salva PDF", "Stampa"}},
@@ -419,6 +425,7 @@ TEST_F(AccessibilitaTest, F1OpensTheHelpTopicOfEachWindow)
         {"frmExpCartoline", &guidaEsportazione()},
         {"frmSlideshow_Euro_01", &guidaCartoline()},
         {"frmStatistiche", &guidaStatistiche()},
+        {"frmCopertine", &guidaCopertine()},
         {"frmStampaInventario", &guidaInventario()},
         {"frmProprietario", &guidaInventario()},
         {"frmStampaCartolina", &guidaCartoline()},

@@ -201,6 +201,7 @@ TEST_F(GroovariumTest, EditorToolbarOpensTheListWindowsAndTheHelp)
         {"cmdEsporta", QStringLiteral(" Esporta archivio vinili in Excel")},
         {"cmdSlideShow", QStringLiteral(" Slide Show Vinili")},
         {"cmdStatistiche", QStringLiteral(" Statistiche collezione")},
+        {"cmdCopertine", QStringLiteral(" Copertine dei dischi in vinile")},
     };
     for (const auto& [name, caption] : buttons) {
         SCOPED_TRACE(name);

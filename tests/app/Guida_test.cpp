@@ -54,11 +54,12 @@ class GuidaTest : public ProgramFolderTest {
 TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
 {
     const std::tuple<const GuidaTopic*, const char*, int> cases[] = {
-        {&guidaAvvio(), "Uno sguardo a Groovarium Pro", 22},
+        {&guidaAvvio(), "Uno sguardo a Groovarium Pro", 23},
         {&guidaArchivi(), "Creazione e apertura archivi vinili", 6},
         {&guidaCartoline(), "App Archivio Vinili", 10},
         {&guidaEsportazione(), "Esportazione archivio vinili in Excel", 3},
         {&guidaImportazione(), "Importazione di una collezione da file CSV", 7},
+        {&guidaCopertine(), "Le copertine della collezione", 6},
         {&guidaStatistiche(), "Statistiche della collezione", 5},
         {&guidaInventario(), "Inventario per l'assicurazione", 5},
         {&guidaBackup(), "Backup della collezione", 6},
@@ -77,7 +78,7 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         EXPECT_EQ(body.split(QStringLiteral("\r\n\r\n")).size(), count);
         EXPECT_FALSE(body.startsWith(u'\r') || body.endsWith(u'\n'));
     }
-    EXPECT_EQ(guidaArgomenti().size(), 9u);
+    EXPECT_EQ(guidaArgomenti().size(), 10u);
     // The start screen's topic tells the initial password.
     EXPECT_TRUE(testoGuida(guidaAvvio()).contains(u'"' + passwordIniziale() + u'"'));
     EXPECT_FALSE(passwordIniziale().isEmpty());

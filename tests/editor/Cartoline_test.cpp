@@ -356,7 +356,7 @@ TEST_F(Editor, LayoutPlacesEveryControl)
         EXPECT_EQ(edit(c.campo)->geometry(), QRect(c.x, c.y, c.width, 22)) << campoInfo(c.campo).name;
     EXPECT_EQ(form->imgFoto->geometry(), QRect(74, 90, 366, 260));
     EXPECT_EQ(form->imgFoto02->geometry(), QRect(74, 364, 366, 260));
-    EXPECT_EQ(button("cmdFile")->size(), QSize(148, 32));
+    EXPECT_EQ(button("cmdFile")->size(), QSize(108, 32));
     EXPECT_EQ(button("btnZoomFoto02")->geometry(), QRect(22, 588, 42, 40));
     EXPECT_FALSE(form->lblFile->isVisibleTo(form.get()));
     form->resize(1200, 800);

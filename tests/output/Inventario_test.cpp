@@ -11,10 +11,12 @@
 #include "platform/ReportOutput.h"
 #include "platform/ReportPreview.h"
 #include "storage/Archivio.h"
+#include "support/Files.h"
 #include "support/PdfText.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
@@ -209,8 +211,8 @@ TEST_F(InventarioTest, PdfHoldsRowsSubtotalsGrandTotalPagesAndSignature)
     EXPECT_FALSE(dialogs.pending());
 }
 
-// With thumbnails, each card's cover goes to the page decoded at the size it prints, a
-// large photo never at its own; a card without a cover, or with a file that is no
+// With thumbnails, each card's cover goes to the page as the desktop's thumbnail of it
+// fitted to the size it prints; a card without a cover, or with a file that is no
 // picture, says "senza foto".
 TEST_F(InventarioTest, ThumbnailsPrintAtTheirPrintedSize)
 {
@@ -227,39 +229,55 @@ TEST_F(InventarioTest, ThumbnailsPrintAtTheirPrintedSize)
     const auto w = window(5);
     ASSERT_TRUE(w->chkMiniature->isChecked());
     const QString pdf = salvaPdf(*w);
-    // The box is 13 mm at 300 dpi. A cover of 600 pixels comes from its decoder at a
-    // quarter, 150 pixels (293 dpi on paper); the 3000 x 2000 photo is fitted into the box.
+    // The box is 13 mm at 300 dpi; the thumbnails of 256 pixels are fitted into it.
     EXPECT_EQ(dimensioneMiniatura(), QSize(153, 153));
     std::vector<QSize> sizes = pdfImageSizes(pdf);
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.height() < b.height(); });
-    EXPECT_EQ(sizes, (std::vector<QSize>{QSize(153, 102), QSize(150, 150), QSize(150, 150)}));
+    EXPECT_EQ(sizes, (std::vector<QSize>{QSize(153, 101), QSize(153, 153), QSize(153, 153)}));
     PdfText text;
     ASSERT_TRUE(text.load(pdf));
     EXPECT_EQ(text.allText().count(QStringLiteral("senza foto")), 2);
+
+    // Printed again, from the thumbnails the first run left in the cache: the same
+    // pictures, and nothing of the cache's files (their keys name the photos' paths).
+    const QString again = salvaPdf(*w, QStringLiteral("di_nuovo.pdf"));
+    std::vector<QSize> sizesAgain = pdfImageSizes(again);
+    std::sort(sizesAgain.begin(), sizesAgain.end(), [](QSize a, QSize b) { return a.height() < b.height(); });
+    EXPECT_EQ(sizesAgain, sizes);
+    EXPECT_FALSE(readFile(again).contains("file://"));
 }
 
-// The decoder's own reductions are used when they give at least two thirds of the box,
-// 200 dpi on paper; otherwise the picture is fitted exactly; never enlarged.
-TEST_F(InventarioTest, ThumbnailsUseTheDecodersReductions)
+// The thumbnails come from the desktop's cache, made there on the first run: fitted into
+// the box, never enlarged; and whether read from the cache, made now or made without a
+// cache that can be written, each is the same picture, so every run prints the same.
+TEST_F(InventarioTest, ThumbnailsComeFromTheDesktopsCacheAndPrintTheSameFromIt)
 {
     const QSize box(153, 153);
+    const ThumbnailCache cache;
+    ASSERT_TRUE(writeFile(pathOf(QStringLiteral("un_file")), "x"));
+    const ThumbnailCache nowhere(pathOf(QStringLiteral("un_file/thumbnails")));
     const struct {
         QSize stored;
         const char* format;
-        QSize decoded;
+        QSize printed;
     } cases[] = {
-        {{1000, 1000}, "JPEG", {125, 125}}, {{600, 600}, "JPEG", {150, 150}}, {{4000, 3000}, "JPEG", {153, 114}},
-        {{250, 250}, "JPEG", {125, 125}},   {{200, 200}, "JPEG", {153, 153}}, {{100, 60}, "JPEG", {100, 60}},
-        {{1000, 1000}, "PNG", {153, 153}},  {{120, 600}, "JPEG", {30, 150}},
+        {{1000, 1000}, "JPEG", {153, 153}}, {{600, 600}, "JPEG", {153, 153}}, {{4000, 3000}, "JPEG", {153, 114}},
+        {{250, 250}, "JPEG", {153, 153}},   {{100, 60}, "JPEG", {100, 60}},   {{1000, 1000}, "PNG", {153, 153}},
+        {{120, 600}, "JPEG", {30, 153}},
     };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(
             QStringLiteral("%1x%2 %3").arg(c.stored.width()).arg(c.stored.height()).arg(c.format).toStdString());
-        const QString path = pathOf(QStringLiteral("foto.") + QString::fromLatin1(c.format).toLower());
-        ASSERT_TRUE(collezione::copertina(1, c.stored).save(path, c.format));
-        EXPECT_EQ(decodeMiniatura(path, box).size(), c.decoded);
+        const QString path = pathOf(QStringLiteral("foto%1.").arg(++n) + QString::fromLatin1(c.format).toLower());
+        ASSERT_TRUE(collezione::copertina(n, c.stored).save(path, c.format));
+        const QImage made = decodeMiniatura(cache, path, box);
+        EXPECT_EQ(made.size(), c.printed);
+        EXPECT_TRUE(QFileInfo::exists(cache.thumbnailPath(ThumbnailCache::Size::Large, ThumbnailCache::fileUri(path))));
+        EXPECT_EQ(decodeMiniatura(cache, path, box), made);
+        EXPECT_EQ(decodeMiniatura(nowhere, path, box), made);
     }
-    EXPECT_TRUE(decodeMiniatura(pathOf(QStringLiteral("manca.jpg")), box).isNull());
+    EXPECT_TRUE(decodeMiniatura(cache, pathOf(QStringLiteral("manca.jpg")), box).isNull());
 }
 
 // Numbers are never cut: the position of card 100000 is not printed as 10000 (another
@@ -534,4 +552,3 @@ TEST_F(InventarioTest, AnEmptyArchiveGivesAOnePageInventoryWithItsSignature)
     EXPECT_TRUE(text.findLine(QStringLiteral("Luogo e data Firma del proprietario")));
     EXPECT_TRUE(text.lines(0).back().text.endsWith(QStringLiteral("Pagina 1 di 1")));
 }
-

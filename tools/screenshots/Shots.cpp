@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QTest>
@@ -63,8 +64,10 @@ int StudioDialogs::execModal(QDialog& window)
 }
 
 Studio::Studio(QString outputFolder)
-    : m_output(std::move(outputFolder)), m_platform{m_dialogs, m_shell, m_dir.path() + u'/'}
+    : m_output(std::move(outputFolder)),
+      m_oldCache(qgetenv("XDG_CACHE_HOME")), m_platform{m_dialogs, m_shell, m_dir.path() + u'/'}
 {
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_cache.path()));
 }
 
 Studio::~Studio()
@@ -75,6 +78,10 @@ Studio::~Studio()
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     QApplication::processEvents();
+    if (m_oldCache.isEmpty())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", m_oldCache);
 }
 
 QString Studio::sampleArchive(const QString& name, int cards)

@@ -47,8 +47,9 @@ class StudioShell : public Shell {
     bool open(const QString&) override { return true; }
 };
 
-// What one shot works in: a temporary program folder of its own, a prompt-free
-// platform, and the folder the pictures go to.
+// What one shot works in: a temporary program folder of its own, a desktop thumbnail
+// cache of its own (nothing of the user's is read or filled), a prompt-free platform,
+// and the folder the pictures go to.
 class Studio {
   public:
     explicit Studio(QString outputFolder);
@@ -84,6 +85,8 @@ class Studio {
   private:
     QString m_output;
     QTemporaryDir m_dir;
+    QTemporaryDir m_cache;
+    QByteArray m_oldCache;
     StudioDialogs m_dialogs;
     StudioShell m_shell;
     Platform m_platform;
