@@ -1,5 +1,6 @@
 #include "BenchSupport.h"
 
+#include "output/StampaInventario.h"
 #include "platform/ReportPreview.h"
 
 #include <QApplication>
@@ -120,6 +121,13 @@ void warmPageCache(const QString& path)
     if (f.open(QIODevice::ReadOnly))
         while (!f.read(1 << 20).isEmpty()) {
         }
+}
+
+bool InventoryDialogs::message(QWidget*, Kind kind, const QString& text)
+{
+    if (kind == Kind::Confirmation && text == kMsgPdfInventarioApri)
+        return false;
+    qFatal("unexpected message: %s", qPrintable(text));
 }
 
 int PreviewDialogs::execModal(QDialog& window)

@@ -53,6 +53,14 @@ class PreviewDialogs : public NoDialogs {
     int previewPages = 0; // of the last preview shown
 };
 
+// The inventory's prompts: "Salva PDF" answered with `pdfFile`, and no to opening it;
+// anything else is a fault.
+class InventoryDialogs : public PreviewDialogs {
+  public:
+    bool message(QWidget*, Kind kind, const QString& text) override;
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return pdfFile; }
+};
+
 // A temporary program folder with the archive "Vinili" of `cards` generated cards, and
 // the editor open on it, prompting as D does.
 template <class D = NoDialogs> struct ArchiveFolder : QuietPlatform<D> {

@@ -65,19 +65,7 @@ constexpr int kFoto = 256;
 constexpr int kRonda = 400;
 const QString kArchivio = QStringLiteral("Vinili");
 
-// Prompts of the inventory: "Salva PDF" answered with a file, no to opening it.
-class WallDialogs : public PreviewDialogs {
-  public:
-    bool message(QWidget*, Kind kind, const QString& text) override
-    {
-        if (kind == Kind::Confirmation && text == kMsgPdfInventarioApri)
-            return false;
-        qFatal("unexpected message: %s", qPrintable(text));
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return pdfFile; }
-};
-
-struct Collezione : ArchiveFolder<WallDialogs> {
+struct Collezione : ArchiveFolder<InventoryDialogs> {
     QTemporaryDir foto{QDir::tempPath() + QStringLiteral("/gp-copertine-foto-XXXXXX")};
     double fotoMB = 0;
 

@@ -35,18 +35,6 @@ using namespace bench;
 
 namespace {
 
-// "Salva PDF" answered with a file, and no to opening it; anything else is a fault.
-class InventoryDialogs : public PreviewDialogs {
-  public:
-    bool message(QWidget*, Kind kind, const QString& text) override
-    {
-        if (kind == Kind::Confirmation && text == kMsgPdfInventarioApri)
-            return false;
-        qFatal("unexpected message: %s", qPrintable(text));
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return pdfFile; }
-};
-
 // The owner's name already given, as after the first inventory.
 struct Folder : ArchiveFolder<InventoryDialogs> {
     explicit Folder(int cards) : ArchiveFolder(cards)
