@@ -95,7 +95,7 @@ Manifest fromJson(const QByteArray& json)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
-        bad(QStringLiteral("not a JSON object: ") + error.errorString());
+        bad(QStringLiteral("not a JSON object (at byte %1)").arg(error.offset));
     const QJsonObject root = doc.object();
     if (root.value(QLatin1String("formato")).toInt(-1) != kManifestFormat)
         bad(QStringLiteral("unknown format"));

@@ -118,23 +118,24 @@ void SafeFile::discard()
     }
 }
 
-bool SafeFile::syncForCommit()
+bool SafeFile::syncForCommit(Sync sync)
 {
     if (m_fd < 0)
         return false;
     if (m_device && (!m_device->flush() || m_device->error() != QFileDevice::NoError))
         return false;
-    return ::fdatasync(m_fd) == 0;
+    return sync == Sync::None || ::fdatasync(m_fd) == 0;
 }
 
-bool SafeFile::commit()
+bool SafeFile::commit(Sync sync)
 {
-    if (!syncForCommit() || ::rename(m_tempPath.constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
+    if (!syncForCommit(sync) || ::rename(m_tempPath.constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
         discard();
         return false;
     }
     m_tempPath.clear();
-    safefile::syncFolder(m_folder);
+    if (sync == Sync::Disk)
+        safefile::syncFolder(m_folder);
     closeFile();
     return true;
 }

@@ -47,10 +47,14 @@ class SafeFile {
     bool write(const char* data, qsizetype size);
     bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
 
+    // Whether commit() waits for the disk: every file the program keeps is synced with its
+    // folder; a cache's file (a thumbnail), which a crash only makes to be made again, is
+    // just renamed.
+    enum class Sync { Disk, None };
     // Syncs the file, gives it the final name, replacing what stood there, and syncs the
     // folder. False on any failure: the final name is then untouched and the temporary
     // file is gone. The file is closed either way.
-    bool commit();
+    bool commit(Sync sync = Sync::Disk);
 
     enum class NewResult { Done, NameTaken, Failed };
     // As commit(), but never replaces: when anything, a link too, stands at the final
@@ -61,7 +65,7 @@ class SafeFile {
     void discard();
 
   private:
-    bool syncForCommit();
+    bool syncForCommit(Sync sync = Sync::Disk);
     void closeFile();
 
     QString m_finalPath;

@@ -1,5 +1,7 @@
 #include "platform/ThumbnailCache.h"
 
+#include "platform/SafeFile.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -178,31 +180,16 @@ bool makeFolders(const QString& path)
     return ::mkdir(native.constData(), 0700) == 0 || errno == EEXIST;
 }
 
-// Writes `bytes` as `folder`/`name`: a temporary file of the owner alone in the same
-// folder, then renamed over the name, so that a reader in another program never sees a
-// thumbnail half written. Not synced: a thumbnail lost in a crash is simply made again.
+// Writes `bytes` as `folder`/`name` through SafeFile, for the owner alone as the standard
+// wants, so that a reader in another program never sees a thumbnail half written. Not
+// synced: a thumbnail lost in a crash is simply made again.
 bool writeAtomically(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     if (!makeFolders(folder))
         return false;
-    QByteArray temporary = QFile::encodeName(folder + u'/' + name + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
-    for (qint64 done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += n > 0 ? n : 0;
-    }
-    ok = ::close(fd) == 0 && ok;
-    const QByteArray target = QFile::encodeName(folder + u'/' + name);
-    if (ok && ::rename(temporary.constData(), target.constData()) == 0)
-        return true;
-    ::unlink(temporary.constData());
-    return false;
+    SafeFile file(folder + u'/' + name);
+    return file.isOpen() && ::fchmod(file.handle(), 0600) == 0 && file.write(bytes) &&
+           file.commit(SafeFile::Sync::None);
 }
 
 QByteArray encodedPng(const QImage& image, const Original& original, const QSize& pictureSize, const QByteArray& format)

@@ -10,31 +10,8 @@
 #include <array>
 #include <vector>
 
-// A collection as a collector keeps it, for the statistics and inventory tests and their
-// screenshots: generated cards with states and rarities of every kind, two values
-// another program left unreadable, one card without a value and one without a genre.
+// Cover photos for the collection of generator::collection(), for the inventory tests.
 namespace collezione {
-
-inline std::vector<TScheda> schede(int count)
-{
-    static const std::array<const char*, 6> stati = {"Ottimo (NM)",   "Buono (VG+)", "Ottimo (NM)",
-                                                     "Discreto (VG)", "Mint (M)",    "Buono (VG+)"};
-    static const std::array<const char*, 4> rarita = {"Comune", "Non comune", "Rara", "Comune"};
-    std::vector<TScheda> out;
-    for (int i = 0; i < count; ++i) {
-        TScheda s = generator::card(7, i);
-        putText(s, Campo::Stato, QString::fromUtf8(stati[static_cast<std::size_t>(i * 7 % 6)]));
-        putText(s, Campo::Rarita, QString::fromUtf8(rarita[static_cast<std::size_t>(i * 5 % 4)]));
-        out.push_back(s);
-    }
-    if (count > 12) {
-        putText(out[3], Campo::Valore, QStringLiteral("1.250,00"));
-        putText(out[8], Campo::Valore, QStringLiteral("circa 40"));
-        putText(out[11], Campo::Valore, QString());
-        putText(out[5], Campo::Carta, QString());
-    }
-    return out;
-}
 
 // A sleeve in the colours of `seed` with a record on it, lettered with `seed` (the card's
 // position gives the volume of the generated title).

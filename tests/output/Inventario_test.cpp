@@ -145,7 +145,7 @@ class InventarioTest : public OutputWindowTest {
 // end, with the owner's name under the signature.
 TEST_F(InventarioTest, PdfHoldsRowsSubtotalsGrandTotalPagesAndSignature)
 {
-    writeCards(collezione::schede(70));
+    writeCards(generator::collection(70));
     ASSERT_TRUE(proprietario::scrivi(platform.programFolder, kProprietario));
     const auto w = window(70);
     w->chkMiniature->setChecked(false);
@@ -216,7 +216,7 @@ TEST_F(InventarioTest, PdfHoldsRowsSubtotalsGrandTotalPagesAndSignature)
 // picture, says "senza foto".
 TEST_F(InventarioTest, ThumbnailsPrintAtTheirPrintedSize)
 {
-    writeCards(collezione::schede(5));
+    writeCards(generator::collection(5));
     ASSERT_TRUE(proprietario::scrivi(platform.programFolder, kProprietario));
     ASSERT_TRUE(collezione::salvaCopertine(platform.programFolder, QStringLiteral("Prova"), {1, 3}));
     ASSERT_TRUE(collezione::salvaCopertine(platform.programFolder, QStringLiteral("Prova"), {4}, QSize(3000, 2000)));
@@ -422,7 +422,7 @@ TEST_F(InventarioTest, VeryLargeArchivesProposeNoThumbnails)
 // program folder and never in the archive; cancelling the question prints nothing.
 TEST_F(InventarioTest, OwnerIsAskedOnceAndKeptOutsideTheArchive)
 {
-    writeCards(collezione::schede(3));
+    writeCards(generator::collection(3));
     const QByteArray archivio = readFile(archivePath());
     const auto w = window(3);
     EXPECT_TRUE(w->lblProprietario->text().contains(QStringLiteral("da indicare")));
@@ -470,7 +470,7 @@ TEST_F(InventarioTest, OwnerIsAskedOnceAndKeptOutsideTheArchive)
 // inventory after a warning.
 TEST_F(InventarioTest, AnOwnerNameThatCannotBeKeptIsUsedAfterAWarning)
 {
-    writeCards(collezione::schede(3));
+    writeCards(generator::collection(3));
     // A folder in the settings file's place: nothing can replace it.
     ASSERT_TRUE(QDir(platform.programFolder).mkdir(QStringLiteral("Impostazioni.ini")));
     const auto w = window(3);
@@ -488,7 +488,7 @@ TEST_F(InventarioTest, AnOwnerNameThatCannotBeKeptIsUsedAfterAWarning)
 // "Anteprima" shows the pages in the preview window; the PDF can be opened at once.
 TEST_F(InventarioTest, PrintPreviewAndOpeningThePdf)
 {
-    writeCards(collezione::schede(40));
+    writeCards(generator::collection(40));
     ASSERT_TRUE(proprietario::scrivi(platform.programFolder, kProprietario));
     const auto w = window(40);
 
@@ -533,7 +533,7 @@ TEST_F(InventarioTest, FailuresGetTheProgramsOwnMessages)
     w->btnPdf->click();
     ASSERT_TRUE(QDir(platform.programFolder).rmdir(QStringLiteral("Prova.vin")));
 
-    writeCards(collezione::schede(3));
+    writeCards(generator::collection(3));
     dialogs.expectSaveFile(pathOf(QStringLiteral("manca/inventario.pdf")));
     dialogs.expect(Dialogs::Kind::Warning, kMsgPdfInventario);
     w->btnPdf->click();

@@ -1,5 +1,6 @@
 // The windows of src/output: the export grid, the slideshow, the statistics, the
 // insurance inventory and the record sheet, with the pages they print.
+#include "ArchiveGenerator.h"
 #include "Samples.h"
 #include "Shots.h"
 
@@ -59,7 +60,7 @@ const shots::Register slideshow("frmSlideshow_Euro_01", [](shots::Studio& s) {
 });
 
 const shots::Register statistiche("frmStatistiche", [](shots::Studio& s) {
-    if (!samples::writeCards(s.pathOf(QStringLiteral("Vinili.vin")), samples::collection(400)))
+    if (!samples::writeCards(s.pathOf(QStringLiteral("Vinili.vin")), generator::collection(400)))
         return;
     TfrmStatistiche w(s.editor());
     w.show();
@@ -79,7 +80,7 @@ const shots::Register statistiche("frmStatistiche", [](shots::Studio& s) {
 // A page of the inventory as the insurer sees it: drawn, and read back from its PDF.
 const shots::Register inventario("inventario", [](shots::Studio& s) {
     const QString path = s.pathOf(QStringLiteral("Vinili.vin"));
-    if (!samples::writeCards(path, samples::collection(30)))
+    if (!samples::writeCards(path, generator::collection(30)))
         return;
     std::vector<int> withCover;
     for (int p = 1; p <= 30; ++p)

@@ -129,27 +129,6 @@ TScheda fullCard()
     return s;
 }
 
-std::vector<TScheda> collection(int count)
-{
-    static const std::array<const char*, 6> states = {"Ottimo (NM)",   "Buono (VG+)", "Ottimo (NM)",
-                                                      "Discreto (VG)", "Mint (M)",    "Buono (VG+)"};
-    static const std::array<const char*, 4> rarities = {"Comune", "Non comune", "Rara", "Comune"};
-    std::vector<TScheda> out;
-    for (int i = 0; i < count; ++i) {
-        TScheda s = generator::card(7, i);
-        putText(s, Campo::Stato, QString::fromUtf8(states[static_cast<std::size_t>(i * 7 % 6)]));
-        putText(s, Campo::Rarita, QString::fromUtf8(rarities[static_cast<std::size_t>(i * 5 % 4)]));
-        out.push_back(s);
-    }
-    if (count > 12) {
-        putText(out[3], Campo::Valore, QStringLiteral("1.250,00"));
-        putText(out[8], Campo::Valore, QStringLiteral("circa 40"));
-        putText(out[11], Campo::Valore, QString());
-        putText(out[5], Campo::Carta, QString());
-    }
-    return out;
-}
-
 bool writeCards(const QString& path, const std::vector<TScheda>& cards)
 {
     try {

@@ -20,9 +20,6 @@ QImage turntable();
 
 // A card with every field filled, for sale.
 TScheda fullCard();
-// `count` generated cards with states and rarities of every kind; two of their values
-// unreadable, one missing, one card without a genre.
-std::vector<TScheda> collection(int count);
 // Writes `cards` as the archive at `path`.
 bool writeCards(const QString& path, const std::vector<TScheda>& cards);
 // Saves a cover photo for each of `positions` of the archive `name` in the photo store.
