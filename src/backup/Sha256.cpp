@@ -34,11 +34,4 @@ QByteArray Sha256::result()
     return digest;
 }
 
-QByteArray Sha256::hash(QByteArrayView bytes)
-{
-    Sha256 sha;
-    sha.addData(bytes);
-    return sha.result();
-}
-
 } // namespace backup

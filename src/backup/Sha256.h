@@ -25,8 +25,6 @@ class Sha256 {
     // The digest of everything added; call once, after the last addData().
     QByteArray result();
 
-    static QByteArray hash(QByteArrayView bytes);
-
   private:
     struct Free {
         void operator()(evp_md_ctx_st* ctx) const;

@@ -12,12 +12,11 @@
 #include "search/CopertineVista.h"
 #include "search/ListedCard.h"
 #include "storage/Archivio.h"
+#include "storage/FotoStore.h"
 
 #include <QBoxLayout>
-#include <QBuffer>
 #include <QFutureWatcher>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,17 +34,6 @@
 #include <exception>
 
 namespace {
-
-// The editor's blank picture as its photo store writes it for a card saved without that
-// photo (the JPEG encoder's defaults, as every photo of the store is written).
-QByteArray biancoNelloStore(const QImage& bianco)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpg");
-    return writer.write(bianco) ? bytes : QByteArray();
-}
 
 QString copertine(int n)
 {
@@ -73,8 +61,8 @@ TfrmCopertine::TfrmCopertine(TfrmCartoline& editor, Elenco elenco, std::vector<i
     origine.posizioni.reserve(static_cast<std::size_t>(m_dati.count()));
     for (int i = 0; i < m_dati.count(); ++i)
         origine.posizioni.push_back(m_dati.posizione(i));
-    origine.biancoCopertina = biancoNelloStore(m_editor.imgFoto->blankImage());
-    origine.biancoDisco = biancoNelloStore(m_editor.imgFoto02->blankImage());
+    origine.biancoCopertina = encodedFoto(m_editor.imgFoto->blankImage());
+    origine.biancoDisco = encodedFoto(m_editor.imgFoto02->blankImage());
     m_miniature = std::make_unique<TMiniatureCopertine>(std::move(origine), ThumbnailCache());
     connect(m_miniature.get(), &TMiniatureCopertine::pronta, this, &TfrmCopertine::copertinaPronta);
 

@@ -103,13 +103,21 @@ bool saveFotoFile(const QString& path, const TFoto& foto)
         if (!file.write(foto.jpeg))
             return false;
     } else {
-        QImageWriter writer(&file.device(), QByteArray());
         const QString suffix = QFileInfo(path).suffix().toLower();
-        writer.setFormat(suffix.isEmpty() ? QByteArray("jpg") : suffix.toLatin1());
-        if (!writer.write(foto.image))
+        const QByteArray bytes = encodedFoto(foto.image, suffix.isEmpty() ? QByteArray("jpg") : suffix.toLatin1());
+        if (bytes.isEmpty() || !file.write(bytes))
             return false;
     }
     return file.commit();
+}
+
+QByteArray encodedFoto(const QImage& image, const QByteArray& format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(image) ? bytes : QByteArray();
 }
 
 namespace fotostore {

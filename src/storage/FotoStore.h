@@ -51,6 +51,9 @@ std::optional<TFoto> loadFotoFile(const QString& path);
 // extension asks for JPEG, otherwise the picture encoded in the format the extension
 // names. The file is replaced atomically. False on any failure.
 bool saveFotoFile(const QString& path, const TFoto& foto);
+// The bytes saveFotoFile() writes for a picture without JPEG bytes of its own, in
+// `format` (the encoder's defaults); empty when it does not encode.
+QByteArray encodedFoto(const QImage& image, const QByteArray& format = "jpg");
 
 // The photo store: two JPEG files per card in the folder Foto_Vinili of the program
 // folder, named after the archive name and the card's position.
