@@ -89,8 +89,10 @@ TfrmCopertine::TfrmCopertine(TfrmCartoline& editor, Elenco elenco, std::vector<i
          {std::pair{QKeySequence(QKeySequence::ZoomIn), 1}, std::pair{QKeySequence(Qt::CTRL | Qt::Key_Equal), 1},
           std::pair{QKeySequence(QKeySequence::ZoomOut), -1}}) {
         auto* zoom = new QShortcut(keys, this);
+        // A structured binding cannot be captured by clang 14: copy it into a variable first.
+        const int passo = verso;
         connect(zoom, &QShortcut::activated, this,
-                [this, verso] { sldDimensione->setValue(sldDimensione->value() + verso * sldDimensione->pageStep()); });
+                [this, passo] { sldDimensione->setValue(sldDimensione->value() + passo * sldDimensione->pageStep()); });
     }
 
     m_avanzamento = new QTimer(this);
