@@ -27,6 +27,9 @@ packages=(
   # Printing asks CUPS whether a job was taken (Qt does not); a test prints on queues of a
   # print server of its own (cupsd) with the CUPS-PDF virtual printer and reads the file back.
   libcups2-dev printer-driver-cups-pdf
+  # The test run also builds the fuzz targets with Debian's clang 14, its libFuzzer and
+  # sanitizer runtimes; llvm gives the sanitizers' reports their function names.
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
