@@ -166,9 +166,9 @@ const HostileCase kCases[] = {
          writeRawZip(z, soundPlus({"Altro/script.sh", "#!/bin/sh"}));
      },
      Reason::BadName},
-    {"a subfolder of the photos",
+    {"a subfolder of the documents",
      [](const QString& z) {
-         writeRawZip(z, soundPlus({"Foto_Vinili/sotto/x.jpg", "x"}));
+         writeRawZip(z, soundPlus({"Documenti_Allegati/sotto/x.pdf", "x"}));
      },
      Reason::BadName},
     {"a folder entry",
