@@ -45,6 +45,14 @@ QByteArray native(const QString& path)
     return fsName(path);
 }
 
+ChangeHook g_changeHook = nullptr;
+
+void changing()
+{
+    if (g_changeHook)
+        g_changeHook();
+}
+
 bool exists(const QByteArray& path, struct stat* out = nullptr)
 {
     struct stat st {};
@@ -84,6 +92,7 @@ bool noSuchCall(int error)
 // counts as there on such a disk.
 bool renameNew(const QByteArray& from, const QByteArray& to)
 {
+    changing();
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     if (!noSuchCall(errno))
@@ -106,6 +115,7 @@ bool renameNew(const QByteArray& from, const QByteArray& to)
 // Exchanges the files at `a` and `b`; false with errno ENOSYS where the disk cannot.
 bool exchange(const QByteArray& a, const QByteArray& b)
 {
+    changing();
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0)
         return true;
     if (noSuchCall(errno))
@@ -113,8 +123,31 @@ bool exchange(const QByteArray& a, const QByteArray& b)
     return false;
 }
 
+QByteArray stagedName()
+{
+    return kStagedPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+}
+
+// Whether the folder's disk exchanges two names in one step: tried on two files of ours.
+bool exchangesNames(const QString& folder)
+{
+    const QByteArray a = native(folder) + '/' + stagedName(), b = native(folder) + '/' + stagedName();
+    bool works = false;
+    const int fa = ::open(a.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fb = ::open(b.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fa >= 0 && fb >= 0)
+        works = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0;
+    for (int fd : {fa, fb})
+        if (fd >= 0)
+            ::close(fd);
+    ::unlink(a.constData());
+    ::unlink(b.constData());
+    return works;
+}
+
 bool copyWhole(const QByteArray& from, const QByteArray& to)
 {
+    changing();
     const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return false;
@@ -180,6 +213,9 @@ struct Journal {
     QString safety;
     std::vector<Move> moves;
     bool committed = false;
+    // Whether the disk exchanges two names in one step. Where it does not (FAT, exFAT,
+    // whose inode numbers need not last), a staged file still at its name is never placed.
+    bool exchanges = true;
 };
 
 QByteArray journalText(const Journal& j)
@@ -190,7 +226,7 @@ QByteArray journalText(const Journal& j)
         text += "file\t" + escapedPath(m.target).toUtf8() + '\t' + m.staged + '\t' + QByteArray::number(quint64(m.ino)) +
                 '\n';
     if (j.committed)
-        text += "scritto\n";
+        text += QByteArray("scritto\t") + (j.exchanges ? "scambio" : "copia") + '\n';
     return text;
 }
 
@@ -222,8 +258,9 @@ std::optional<Journal> readJournal(const QString& programFolder)
                 if (!kindOf(m.target) || !m.staged.startsWith(kStagedPrefix) || m.staged.contains('/'))
                     return std::nullopt;
                 j.moves.push_back(m);
-            } else if (f[0] == "scritto") {
+            } else if (f[0] == "scritto" && f.size() == 2) {
                 j.committed = true;
+                j.exchanges = f[1] == "scambio";
             }
         }
     } catch (const BadManifest&) {
@@ -237,6 +274,7 @@ std::optional<Journal> readJournal(const QString& programFolder)
 // Replaces the journal in one step and makes it last.
 void writeJournal(const QString& programFolder, const Journal& j)
 {
+    changing();
     SafeFile out(programFolder + kJournalName);
     if (!out.isOpen() || !out.write(journalText(j)) || !out.commit())
         folderFailed(errno, QString(), "journal");
@@ -272,8 +310,8 @@ class Mover {
     {
         struct stat st {};
         if (exists(staged(m), &st))
-            return st.st_ino == m.ino ? State::Staged : State::Exchanged;
-        if (exists(target(m), &st) && st.st_ino == m.ino)
+            return !m_journal.exchanges || st.st_ino == m.ino ? State::Staged : State::Exchanged;
+        if (!m_journal.exchanges || (exists(target(m), &st) && st.st_ino == m.ino))
             return State::Done;
         return State::Lost;
     }
@@ -311,17 +349,13 @@ class Mover {
         }
         ensureSafetyFolder(parentOf(m.target));
         const QByteArray safe = aside(m);
-        if (m_exchanges != 0) {
-            if (exchange(from, to)) {
-                m_exchanges = 1;
-                if (!renameNew(from, safe))
-                    folderFailed(errno, m.target, "move aside");
-                counted();
-                return;
-            }
-            if (errno != ENOSYS)
+        if (m_journal.exchanges) {
+            if (!exchange(from, to))
                 folderFailed(errno, m.target, "exchange");
-            m_exchanges = 0;
+            if (!renameNew(from, safe))
+                folderFailed(errno, m.target, "move aside");
+            counted();
+            return;
         }
         // A disk that cannot exchange two names (FAT, exFAT): an archive is copied aside
         // and the backup's renamed over it, so that the name is never empty; any other
@@ -329,6 +363,7 @@ class Mover {
         if (archive) {
             if (!exists(safe) && !copyWhole(to, safe))
                 folderFailed(errno, m.target, "copy aside");
+            changing();
             if (::rename(from.constData(), to.constData()) != 0)
                 folderFailed(errno, m.target, "rename");
         } else {
@@ -450,8 +485,6 @@ class Mover {
 
     QString m_folder;
     Journal& m_journal;
-    // 1: the disk exchanges two names in one step; 0: it does not; -1: not known yet.
-    int m_exchanges = -1;
     std::mutex m_mutex;
     QSet<QString> m_made;
     QStringList m_created;
@@ -459,11 +492,6 @@ class Mover {
     QStringList m_savedDuring;
     int m_replaced = 0;
 };
-
-QByteArray stagedName()
-{
-    return kStagedPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-}
 
 // The cards of an archive as they stream in, with the documents renamed by the restore
 // changed on them.
@@ -593,6 +621,7 @@ int stage(zip::Reader& reader, Move& m, Mover& mover, const QString& programFold
     }
     const QByteArray path = mover.staged(m);
     const int mode = f.mode >= 0 ? ((f.mode & 0666) | 0600) : 0644;
+    changing();
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         folderFailed(errno, f.path, "create");
@@ -645,6 +674,11 @@ int stage(zip::Reader& reader, Move& m, Mover& mover, const QString& programFold
 
 } // namespace
 
+void setChangeHook(ChangeHook hook)
+{
+    g_changeHook = hook;
+}
+
 bool foldsCase(const QString& folder)
 {
     const QByteArray name = QByteArray(".groovarium-") +
@@ -654,10 +688,10 @@ bool foldsCase(const QString& folder)
     const int fd = ::open(lower.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    struct stat a {};
+    // Nobody else makes a name like ours: the upper-case one is found only as this file.
+    // (FUSE file systems give one file another inode number under each name.)
     struct stat b {};
-    const bool folds = ::fstat(fd, &a) == 0 && ::lstat(upper.constData(), &b) == 0 && a.st_ino == b.st_ino &&
-                       a.st_dev == b.st_dev;
+    const bool folds = ::lstat(upper.constData(), &b) == 0;
     ::close(fd);
     ::unlink(lower.constData());
     return folds;
@@ -911,6 +945,7 @@ RestoreResult restore(int zipFd, const Checked& checked, const Selection& select
         mover.settle();
         // Every file is written and synced: from here on the restore is finished, by this
         // program or by the next start.
+        journal.exchanges = exchangesNames(programFolder);
         journal.committed = true;
         writeJournal(programFolder, journal);
         for (const Move& m : journal.moves)

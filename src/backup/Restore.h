@@ -98,4 +98,9 @@ struct Resumed {
 // is none.
 std::optional<Resumed> resumeInterruptedRestore(const QString& programFolder);
 
+// Called before each change a restore makes to the folder: a test stops the process
+// there, to see that the next start finishes or undoes what was left. None in the program.
+using ChangeHook = void (*)();
+void setChangeHook(ChangeHook hook);
+
 } // namespace backup

@@ -359,7 +359,7 @@ bool Reader::next(Entry& entry)
     if (m_next >= m_names.size() || !seen)
         fail("entry not in the central directory");
     entry.raw = m_names[m_next++].raw;
-    if (QByteArray(entry.raw).replace('\\', '/') != seen)
+    if (entry.raw != seen && QByteArray(entry.raw).replace('\\', '/') != seen)
         fail("entry name differs from the central directory");
     switch (archive_entry_filetype(e)) {
     case AE_IFREG:
