@@ -18,6 +18,11 @@ packages=(
   libgtest-dev libbenchmark-dev
   # The collection's backups are ZIP files written and read through libarchive.
   libarchive-dev
+  # A restore onto a stick that does not tell case apart is tested on a real exFAT file
+  # system in an image, mounted through FUSE (the test is skipped where it cannot mount).
+  exfatprogs
+  exfat-fuse
+  fuse3
   # Their SHA-256 digests, through OpenSSL's crypto library (the processor's SHA instructions).
   libssl-dev
   # Only for the backup benchmark, which times `zip -0 -r` and `unzip` beside our own.

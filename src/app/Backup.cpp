@@ -170,7 +170,9 @@ void TfrmBackup::fine(std::exception_ptr error)
     }
     if (!m_risultato)
         return;
-    lblEsito->setText(testoBackupVerificato(m_risultato->contents) + QStringLiteral("\n") +
+    if (!m_risultato->unreadable.isEmpty())
+        lblEsito->setStyleSheet(QStringLiteral("color: #A0522D;"));
+    lblEsito->setText(testoEsitoBackup(*m_risultato) + QStringLiteral("\n") +
                       QDir::toNativeSeparators(m_risultato->path));
     lblEsito->setAccessibleName(lblEsito->text());
     lblEsito->show();
@@ -180,7 +182,9 @@ void TfrmBackup::fine(std::exception_ptr error)
     try {
         backup::BackupSettings settings;
         settings.folder = QFileInfo(m_risultato->path).absolutePath();
-        settings.lastVerified = m_risultato->date;
+        // Only a backup of the whole collection counts as the last one.
+        settings.lastVerified = m_risultato->unreadable.isEmpty() ? m_risultato->date
+                                                                  : backup::readBackupSettings(m_platform.programFolder).lastVerified;
         backup::writeBackupSettings(m_platform.programFolder, settings);
     } catch (const std::exception& e) {
         // The backup is made and verified all the same; only the start screen will not know.

@@ -37,6 +37,27 @@ QString testoBackupVerificato(const backup::Contents& c)
     return QStringLiteral("Backup verificato: ") + riepilogoBackup(c);
 }
 
+QString testoEsitoBackup(const backup::BackupResult& r)
+{
+    QString testo;
+    if (r.unreadable.isEmpty()) {
+        testo = testoBackupVerificato(r.contents);
+    } else {
+        QStringList nomi;
+        for (const QString& f : r.unreadable)
+            nomi << QStringLiteral("«") + backup::shownName(f) + QStringLiteral("»");
+        testo = QStringLiteral("Backup completato ma non completo: ") + riepilogoBackup(r.contents) +
+                QStringLiteral(".\nNon è stato possibile leggere %1, che quindi non %2 nel backup: %3.")
+                    .arg(r.unreadable.size() == 1 ? QStringLiteral("questo file") : QStringLiteral("questi file"),
+                         r.unreadable.size() == 1 ? QStringLiteral("è") : QStringLiteral("sono"),
+                         nomi.join(QStringLiteral(", ")));
+    }
+    for (const QString& a : r.partialCards)
+        testo += QStringLiteral("\nL'archivio «%1» termina con una scheda incompleta, che non è stata copiata.")
+                     .arg(backup::shownName(a));
+    return testo;
+}
+
 QString testoContenutoBackup(const backup::Contents& c)
 {
     QStringList parti{conteggio(c.archives, "archivio", "archivi") + QStringLiteral(" (") +
@@ -151,6 +172,11 @@ QString messaggioRifiuto(const Refused& r)
         motivo = QStringLiteral("il file «%1» è compresso in modo anomalo (oltre 100 a 1), come i file costruiti per "
                                 "riempire il disco.");
         break;
+    case Refused::Reason::CaseClash:
+        motivo = QStringLiteral("contiene «%1» e un altro file con lo stesso nome scritto con maiuscole e minuscole "
+                                "diverse, che la cartella del programma (su una chiavetta o una cartella di rete) non "
+                                "distingue, e i due file non si possono tenere entrambi.");
+        break;
     case Refused::Reason::Digest:
         motivo = QStringLiteral("il contenuto del file «%1» non corrisponde all'impronta SHA-256 registrata: il file "
                                 "è stato alterato o si è danneggiato.");
@@ -173,8 +199,17 @@ QString messaggioErroreRipristino(const Failure& f)
     case Failure::Reason::ArchiveBusy:
         return QStringLiteral("Attenzione: l'archivio «%1» è rimasto occupato a lungo da un altro programma che lo "
                               "stava salvando, e il ripristino non è stato completato.")
-                   .arg(f.file) +
+                   .arg(backup::shownName(f.file)) +
                comEra + QStringLiteral(" Riprovare tra qualche istante.");
+    case Failure::Reason::ReadOnly:
+        return (f.file.isEmpty()
+                    ? QStringLiteral("Attenzione: la cartella del programma è in sola lettura (ad esempio una chiavetta "
+                                     "protetta da scrittura o una cartella di rete condivisa senza permesso di "
+                                     "scrittura), e il ripristino non è stato fatto.")
+                    : QStringLiteral("Attenzione: l'archivio «%1» è in sola lettura, e il ripristino non è stato fatto.")
+                          .arg(backup::shownName(f.file))) +
+               QStringLiteral(" Togliere la protezione da scrittura, poi ripetere il ripristino.\r\n\r\nNella "
+                              "cartella del programma non è stato scritto nulla.");
     case Failure::Reason::Changed:
         return QStringLiteral("Attenzione: il file di backup è cambiato o non si legge più mentre veniva ripristinato "
                               "(la chiavetta è stata scollegata?), e il ripristino non è stato completato.") +
@@ -196,6 +231,37 @@ QString messaggioRipristinoRiuscito(const backup::RestoreResult& r)
         testo += QStringLiteral("\r\n\r\nI file che sono stati sostituiti si trovano nella cartella «%1», dentro la "
                                 "cartella del programma.")
                      .arg(r.safetyFolder);
+    for (const QString& a : r.savedDuring)
+        testo += QStringLiteral("\r\n\r\nL'archivio «%1» è stato salvato da un altro programma durante il "
+                                "ripristino: le schede salvate in quel momento si trovano nella copia spostata nella "
+                                "cartella «%2».")
+                     .arg(backup::shownName(a), r.safetyFolder);
+    for (const auto& [prima, dopo] : r.renamed)
+        testo += QStringLiteral("\r\n\r\nLa cartella del programma non distingue le maiuscole dalle minuscole: il "
+                                "documento «%1» è stato ripristinato come «%2», e le schede che lo citano sono state "
+                                "aggiornate.")
+                     .arg(backup::shownName(backup::bareName(prima)), backup::shownName(backup::bareName(dopo)));
+    return testo;
+}
+
+QString messaggioRipristinoRipreso(const backup::Resumed& r)
+{
+    QString testo = r.finished
+                        ? QStringLiteral("Ripristino interrotto: all'avvio è stato portato a termine, e la cartella "
+                                         "contiene ora i file del backup.")
+                        : QStringLiteral("Ripristino interrotto: la cartella è stata riportata com'era.");
+    if (r.finished && !r.safetyFolder.isEmpty())
+        testo += QStringLiteral(" I file che sono stati sostituiti si trovano nella cartella «%1», dentro la cartella "
+                                "del programma.")
+                     .arg(r.safetyFolder);
+    if (!r.missing.isEmpty()) {
+        QStringList nomi;
+        for (const QString& f : r.missing)
+            nomi << QStringLiteral("«") + backup::shownName(f) + QStringLiteral("»");
+        testo += QStringLiteral("\r\n\r\nAttenzione: questi file non si sono potuti rimettere al loro posto e "
+                                "mancano dalla cartella: %1. Ripristinarli di nuovo dal backup.")
+                     .arg(nomi.join(QStringLiteral(", ")));
+    }
     return testo;
 }
 

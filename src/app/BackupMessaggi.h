@@ -2,6 +2,7 @@
 
 #include "backup/Check.h"
 #include "backup/Collection.h"
+#include "backup/Make.h"
 #include "backup/Restore.h"
 #include "backup/Work.h"
 
@@ -15,6 +16,10 @@ QString dimensione(qint64 bytes);
 QString riepilogoBackup(const backup::Contents& c);
 // "Backup verificato: " and the summary.
 QString testoBackupVerificato(const backup::Contents& c);
+// The result of a backup: "Backup verificato" only when it holds every file of the collection.
+QString testoEsitoBackup(const backup::BackupResult& r);
+// What the start says of a restore that was killed half way and that it finished or undid.
+QString messaggioRipristinoRipreso(const backup::Resumed& r);
 // What a backup of the folder will hold, before it starts.
 QString testoContenutoBackup(const backup::Contents& c);
 // "circa 3 minuti rimanenti", "meno di un minuto rimanente".

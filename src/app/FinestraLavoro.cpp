@@ -99,7 +99,7 @@ void TFinestraLavoro::aggiornaAvanzamento(const QString& fase, double quota, con
 {
     lblFase->setText(fase);
     prgAvanzamento->setValue(int(quota * 1000));
-    lblFile->setText(lblFile->fontMetrics().elidedText(p.file, Qt::ElideMiddle, lblFile->width()));
+    lblFile->setText(lblFile->fontMetrics().elidedText(backup::shownName(p.file), Qt::ElideMiddle, lblFile->width()));
     QString quantita = QStringLiteral("%1 di %2").arg(dimensione(std::min(p.done, p.total)), dimensione(p.total));
     // An estimate only once there is something to go by.
     const qint64 trascorsi = m_orologio.elapsed();

@@ -2,6 +2,7 @@
 
 #include "app/ApriCatalogo.h"
 #include "app/Avvio.h"
+#include "app/BackupMessaggi.h"
 #include "app/CambiaPassword.h"
 #include "app/CreaCatalogo.h"
 #include "app/Guida.h"
@@ -12,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Platform.h"
 #include "storage/Archivio.h"
+#include "backup/Restore.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -114,6 +116,15 @@ TfrmCreaCatalogo& TGroovarium::frmCreaCatalogo()
 
 void TGroovarium::start()
 {
+    // Before anything reads the folder: a restore killed half way is finished or undone,
+    // the password file among its files, and the user is told which.
+    if (const auto ripreso = backup::resumeInterruptedRestore(m_platform.programFolder)) {
+        const QString testo = messaggioRipristinoRipreso(*ripreso);
+        if (ripreso->missing.isEmpty())
+            m_platform.dialogs.information(nullptr, testo);
+        else
+            m_platform.dialogs.warning(nullptr, testo);
+    }
     frmPassword().showForm();
 }
 

@@ -307,6 +307,10 @@ const GuidaTopic& guidaBackup()
                            "contiene viene confrontato con l'originale attraverso la sua impronta SHA-256: solo "
                            "allora il backup prende il suo nome e la finestra mostra \"Backup verificato\", con il "
                            "numero di archivi, schede, foto e documenti."),
+            QStringLiteral("Se un file della collezione non si può leggere, il backup viene fatto senza di lui e la "
+                           "finestra elenca per nome i file mancanti, invece di dire \"Backup verificato\". I nomi "
+                           "dei file vengono conservati così come sono, anche con caratteri insoliti, e le "
+                           "sottocartelle di \"Foto_Vinili\" fanno parte del backup."),
             QStringLiteral("Il pulsante \"Annulla\" interrompe il backup senza lasciare file a metà; lo stesso "
                            "avviene se il disco si riempie o se la chiavetta viene scollegata. Il backup legge "
                            "soltanto la cartella del programma e non la modifica mai."),
@@ -338,6 +342,20 @@ const GuidaTopic& guidaRipristino()
             QStringLiteral("Se il ripristino non riesce a metà, ad esempio perché il disco si è riempito, oppure viene "
                            "annullato, tutto ciò che era stato spostato torna al suo posto e la cartella del "
                            "programma resta com'era prima."),
+            QStringLiteral("Se il programma viene chiuso a forza o il computer si spegne durante il ripristino, al "
+                           "successivo avvio il ripristino viene portato a termine, se tutti i file del backup erano "
+                           "già stati scritti, oppure annullato, e un messaggio dice quale delle due cose è "
+                           "avvenuta: non manca mai un file senza che lo si sappia."),
+            QStringLiteral("Se un altro computer della rete salva un archivio durante il ripristino, il salvataggio "
+                           "finisce prima dello scambio, e le sue schede si trovano nella copia spostata nella "
+                           "cartella \"Ripristino_\" (il messaggio finale lo dice), oppure aspetta e finisce "
+                           "nell'archivio ripristinato."),
+            QStringLiteral("Le chiavette USB (FAT, exFAT) e molte cartelle di rete non distinguono le maiuscole dalle "
+                           "minuscole: se il backup contiene due documenti come \"Ricevuta.pdf\" e "
+                           "\"RICEVUTA.PDF\", il secondo viene ripristinato come \"Ricevuta (2).pdf\" e le schede "
+                           "che lo citano vengono aggiornate; due archivi o due fotografie con nomi così non si "
+                           "possono tenere entrambi, e il ripristino viene rifiutato prima di scrivere qualsiasi "
+                           "cosa."),
         }};
     return topic;
 }

@@ -61,41 +61,54 @@ struct Directory {
     QByteArray manifest;
 };
 
-QString shownName(const zip::Reader::Entry& e)
+// The limits that hold whatever the entries say of themselves, checked on the central
+// directory alone before any data is read: the number of entries, and the size of the
+// manifest against what so many names can need.
+qint64 manifestBound(int fd)
 {
-    return e.path.isEmpty() ? QString::fromLatin1(e.raw.toPercentEncoding("/ ")) : e.path;
+    const std::vector<zip::Listed> listed = zip::centralDirectory(fd);
+    if (listed.size() > std::size_t(kMaxEntries))
+        refuse(Refused::Reason::NotListed, QString(), "too many entries");
+    qint64 nameBytes = 0;
+    for (const zip::Listed& l : listed)
+        nameBytes += l.raw.size();
+    const qint64 bound = manifestLimit(qint64(listed.size()), nameBytes);
+    for (const zip::Listed& l : listed)
+        if (l.raw == kManifestName.toUtf8() && l.size > bound)
+            refuse(Refused::Reason::BadManifest, kManifestName, "manifest too large for its entries");
+    return bound;
 }
 
 Directory readDirectory(int fd)
 {
+    const qint64 bound = manifestBound(fd);
     Directory dir;
     zip::Reader reader(fd);
     zip::Reader::Entry e;
     while (reader.next(e)) {
-        const QString name = shownName(e);
-        if (dir.sizes.size() >= kMaxEntries)
-            refuse(Refused::Reason::NotListed, name, "too many entries");
-        const bool isManifest = e.path == kManifestName;
-        if (e.path.isEmpty() || (!isManifest && !kindOf(e.path)))
+        const QString path = fromFsName(e.raw);
+        const QString name = shownName(path);
+        const bool isManifest = path == kManifestName;
+        if (!isManifest && !kindOf(path))
             refuse(Refused::Reason::BadName, name, "unexpected name");
         if (e.type != zip::Reader::Type::File)
             refuse(Refused::Reason::NotRegular, name, "not a plain file");
         if (e.encrypted)
             refuse(Refused::Reason::Encrypted, name, "encrypted");
-        if (dir.sizes.contains(e.path))
+        if (dir.sizes.contains(path))
             refuse(Refused::Reason::NotListed, name, "entry twice");
-        dir.sizes.insert(e.path, e.size);
+        dir.sizes.insert(path, e.size);
         if (!isManifest) {
             reader.skip();
             continue;
         }
-        if (e.size > kMaxManifestBytes)
+        if (e.size > bound)
             refuse(Refused::Reason::BadManifest, name, "manifest too large");
         const qint64 start = reader.consumed();
         const char* data = nullptr;
         qsizetype size = 0;
         while (reader.read(data, size)) {
-            if (dir.manifest.size() + size > kMaxManifestBytes)
+            if (dir.manifest.size() + size > bound)
                 refuse(Refused::Reason::BadManifest, name, "manifest too large");
             dir.manifest.append(data, size);
             if (ratioSuspicious(dir.manifest.size(), reader.consumed() - start))
@@ -146,13 +159,13 @@ Checked checkBackup(int fd, Work& work)
                 continue;
             const FileRecord* f = byPath.value(it.key());
             if (!f)
-                refuse(Refused::Reason::NotListed, it.key(), "not in the manifest");
+                refuse(Refused::Reason::NotListed, shownName(it.key()), "not in the manifest");
             if (it.value() >= 0 && it.value() != f->size)
-                refuse(Refused::Reason::Size, it.key(), "size differs from the manifest");
+                refuse(Refused::Reason::Size, shownName(it.key()), "size differs from the manifest");
         }
         for (const FileRecord& f : checked.manifest.files)
             if (!dir.sizes.contains(f.path))
-                refuse(Refused::Reason::Missing, f.path, "missing");
+                refuse(Refused::Reason::Missing, shownName(f.path), "missing");
 
         work.start(Phase::Verify, total);
         Digests digests;
@@ -160,15 +173,16 @@ Checked checkBackup(int fd, Work& work)
         zip::Reader reader(fd);
         zip::Reader::Entry e;
         while (reader.next(e)) {
-            if (e.path == kManifestName) {
+            const QString path = fromFsName(e.raw);
+            if (path == kManifestName) {
                 reader.skip();
                 continue;
             }
-            const FileRecord* f = byPath.value(e.path);
+            const FileRecord* f = byPath.value(path);
             if (!f) // the file changed between the two readings
-                refuse(Refused::Reason::NotListed, shownName(e), "not in the manifest");
-            current = f->path;
-            work.file(current);
+                refuse(Refused::Reason::NotListed, shownName(path), "not in the manifest");
+            current = shownName(f->path);
+            work.file(f->path);
             const bool archive = kindOf(f->path) == Kind::Archive;
             DocumentNames documents;
             digests.begin();
@@ -195,7 +209,7 @@ Checked checkBackup(int fd, Work& work)
         }
         for (auto& [f, digest] : pending)
             if (digest.get() != f->sha256)
-                refuse(Refused::Reason::Digest, f->path, "SHA-256 differs");
+                refuse(Refused::Reason::Digest, shownName(f->path), "SHA-256 differs");
     } catch (const zip::Error& e) {
         refuse(Refused::Reason::Damaged, current, e.what());
     }

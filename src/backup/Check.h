@@ -29,6 +29,7 @@ class Refused : public std::runtime_error {
         Size,      // an entry larger (or smaller) than the manifest says
         Ratio,     // compressed over 100:1, as a ZIP bomb is
         Digest,    // a SHA-256 that does not match
+        CaseClash, // two names that differ only in case, where the folder does not tell them apart
     };
     Refused(Reason reason, QString entry, const std::string& detail)
         : std::runtime_error(detail), reason(reason), entry(std::move(entry))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -20,9 +21,24 @@ enum class Kind {
 // The list of the backup's files with their fingerprints: the last entry of the ZIP file.
 inline const QString kManifestName = QStringLiteral("backup.json");
 
+// Paths are kept as text that holds every byte of the name on the disk: bytes that are
+// not UTF-8 (a name written in Latin-1 on another system) become the code units
+// U+DC80..U+DCFF, one for each byte, and come back as the same byte. A name of the folder
+// goes into the backup and comes back out of it byte for byte.
+QString fromFsName(const QByteArray& bytes);
+QByteArray fsName(const QString& path);
+// The path as the user reads it: a byte that is not UTF-8 shown as its Latin-1 letter.
+QString shownName(const QString& path);
+
+// The longest part of a name that a disk of ours takes.
+inline constexpr int kMaxNamePartBytes = 255;
+inline constexpr int kMaxPathBytes = 4096;
+
 // The kind of a path in a backup ("Rock.vin", "Foto_Vinili/Rock_Foto_A_1.jpg"), or none
-// when a backup of ours never holds such a name: anything with "..", ".", an empty part,
-// a leading '/', a backslash or a control character, and anything outside the two folders.
+// when a backup of ours never holds such a name: an empty part, "." or "..", a leading
+// '/', a NUL, a part over 255 bytes, and anything outside the two folders. Any other byte
+// (a backslash, a TAB, Latin-1) is a name a Linux folder can hold; a subfolder of
+// Foto_Vinili is part of the photo store, a subfolder of Documenti_Allegati is not.
 std::optional<Kind> kindOf(const QString& path);
 
 // "Rock.vin" -> "Rock".
@@ -41,9 +57,11 @@ struct SourceFile {
 };
 
 // The collection in the order of the ZIP file: archives, documents, password file and
-// settings, then photos. Regular files only: a link is never followed out of the folder,
-// and the temporary files of a write in progress are not part of the collection.
-std::vector<SourceFile> collectionFiles(const QString& programFolder);
+// settings, then photos (with the subfolders of Foto_Vinili). Regular files only: a link is
+// never followed out of the folder, and the temporary files of a write in progress are
+// not part of the collection. A name that no backup can hold (none on a Linux disk) is
+// listed in `leftOut`, when given.
+std::vector<SourceFile> collectionFiles(const QString& programFolder, QStringList* leftOut = nullptr);
 
 // What a set of files comes to, for the windows.
 struct Contents {
@@ -59,5 +77,7 @@ Contents contentsOf(const std::vector<SourceFile>& files);
 
 // Cards of an archive file of `size` bytes: whole cards only.
 qint64 cardsOf(qint64 size);
+// Whether an archive of `size` bytes is made of whole cards.
+bool wholeCards(qint64 size);
 
 } // namespace backup

@@ -6,6 +6,7 @@
 #include "backup/Zip.h"
 #include "platform/SafeFile.h"
 #include "storage/Archivio.h"
+#include "storage/Scheda.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,21 @@ constexpr int kDeflateLevel = 1;
 struct StoreInstead {
     QString path;
 };
+
+// A file that could not be read to its end once its entry was begun: the ZIP file is
+// written again without it.
+struct LeaveOut {
+    QString path;
+};
+
+// Whether an error opening or reading a file of the folder means the file cannot be read
+// by us (no rights, a bad sector, a name the disk no longer finds), as opposed to our
+// own failure.
+bool unreadable(int error)
+{
+    return error == EACCES || error == EPERM || error == EIO || error == ENXIO || error == ENODEV ||
+           error == EOVERFLOW || error == EINVAL;
+}
 
 [[noreturn]] void targetFailed(int error, const std::string& detail)
 {
@@ -69,18 +85,31 @@ struct Copied {
     std::future<QByteArray> sha256;
 };
 
+// What the copy of the files found on the way.
+struct Found {
+    std::set<QString> unreadable;
+    std::set<QString> partialCards;
+};
+
 // Copies one file of the program folder into the ZIP file; none when it has gone (or is
-// no longer a plain file) since the folder was listed.
+// no longer a plain file) since the folder was listed, or cannot be read (then listed in
+// `found`).
 std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& source, zip::Writer& zip, bool deflate,
-                               std::vector<char>& buffer, Digests& digests, Work& work)
+                               std::vector<char>& buffer, Digests& digests, Work& work, Found& found)
 {
     const QString path = programFolder + source.path;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = fsName(path);
+    const auto cannotRead = [&](int error, const char* what) -> std::optional<Copied> {
+        if (!unreadable(error))
+            throw Failure(Failure::Reason::SourceRead, source.path, what);
+        found.unreadable.insert(source.path);
+        return std::nullopt;
+    };
     struct stat named {};
     if (::lstat(native.constData(), &named) != 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        throw Failure(Failure::Reason::SourceRead, source.path, "lstat");
+        return cannotRead(errno, "lstat");
     }
     // An archive is read under its read lock, its size taken once the lock is held: a save
     // of another program waits until the copy is over, and the copy holds the cards from
@@ -88,13 +117,16 @@ std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& s
     std::optional<TArchivioLettura> archive;
     std::optional<Descriptor> other;
     int fd = -1;
-    if (source.kind == Kind::Archive) {
+    // A name that is not UTF-8 is one no program of ours opens as an archive (they name
+    // files as text): nobody saves into it, and it is read as any other file.
+    const bool lockable = QFile::encodeName(QFile::decodeName(native)) == native;
+    if (source.kind == Kind::Archive && lockable) {
         if (!S_ISREG(named.st_mode))
             return std::nullopt;
         if (::access(native.constData(), R_OK) != 0)
-            throw Failure(Failure::Reason::SourceRead, source.path, "not readable");
+            return cannotRead(errno, "not readable");
         try {
-            archive.emplace(path);
+            archive.emplace(QFile::decodeName(native));
         } catch (const EArchivioAccess&) {
             throw Failure(Failure::Reason::ArchiveBusy, source.path, "archive locked");
         }
@@ -105,12 +137,12 @@ std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& s
         if (fd < 0) {
             if (errno == ENOENT || errno == ELOOP)
                 return std::nullopt;
-            throw Failure(Failure::Reason::SourceRead, source.path, "open");
+            return cannotRead(errno, "open");
         }
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        throw Failure(Failure::Reason::SourceRead, source.path, "stat");
+        return cannotRead(errno, "stat");
     // Only the plain file that was listed, never what a link put in its place since.
     if (!S_ISREG(st.st_mode) || ::lstat(native.constData(), &named) != 0 || named.st_ino != st.st_ino ||
         named.st_dev != st.st_dev)
@@ -120,12 +152,19 @@ std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& s
     record.path = source.path;
     record.size = st.st_size;
     record.mtimeMs = mtimeMsOf(st);
-    if (source.kind == Kind::Archive)
+    record.mode = int(st.st_mode & 0777);
+    if (source.kind == Kind::Archive) {
+        // Whole cards only: bytes after the last card are no card, and a restore takes
+        // nothing else.
         record.cards = cardsOf(record.size);
+        if (!wholeCards(record.size))
+            found.partialCards.insert(source.path);
+        record.size = record.cards * qint64(kSchedaSize);
+    }
 
     work.file(source.path);
     digests.begin();
-    zip.begin(source.path, record.size, record.mtimeMs, deflate);
+    zip.begin(native.mid(fsName(programFolder).size()), record.size, record.mtimeMs, deflate, record.mode);
     const qint64 start = zip.bytesOut();
     qint64 done = 0;
     while (done < record.size) {
@@ -134,8 +173,12 @@ std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& s
         if (n < 0 && errno == EINTR)
             continue;
         // A file cut short while it was copied cannot be copied whole.
-        if (n <= 0)
+        if (n == 0 || (n < 0 && !unreadable(errno)))
             throw Failure(Failure::Reason::SourceRead, source.path, "read");
+        if (n < 0) {
+            found.unreadable.insert(source.path);
+            throw LeaveOut{source.path};
+        }
         digests.add(buffer.data(), n);
         zip.write(buffer.data(), n);
         done += n;
@@ -150,7 +193,7 @@ std::optional<Copied> copyFile(const QString& programFolder, const SourceFile& s
 
 // One attempt at the whole ZIP file, from the start of `fd`.
 Manifest writeZip(int fd, const QString& programFolder, const std::vector<SourceFile>& files,
-                  const std::set<QString>& stored, const QDateTime& now, Work& work)
+                  const std::set<QString>& stored, const QDateTime& now, Work& work, Found& found)
 {
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
         targetFailed(errno, "truncate");
@@ -169,8 +212,10 @@ Manifest writeZip(int fd, const QString& programFolder, const std::vector<Source
         Digests digests;
         std::vector<std::future<QByteArray>> pending;
         for (const SourceFile& f : files) {
+            if (found.unreadable.count(f.path))
+                continue;
             const bool deflate = f.kind != Kind::Photo && !stored.count(f.path);
-            if (auto copied = copyFile(programFolder, f, zip, deflate, buffer, digests, work)) {
+            if (auto copied = copyFile(programFolder, f, zip, deflate, buffer, digests, work, found)) {
                 manifest.files.push_back(std::move(copied->record));
                 pending.push_back(std::move(copied->sha256));
             }
@@ -178,7 +223,7 @@ Manifest writeZip(int fd, const QString& programFolder, const std::vector<Source
         for (std::size_t i = 0; i < pending.size(); ++i)
             manifest.files[i].sha256 = pending[i].get();
         const QByteArray json = toJson(manifest);
-        zip.begin(kManifestName, json.size(), now.toMSecsSinceEpoch(), true);
+        zip.begin(kManifestName.toUtf8(), json.size(), now.toMSecsSinceEpoch(), true);
         zip.write(json.constData(), json.size());
         zip.end();
         zip.finish();
@@ -221,19 +266,24 @@ bool isInsideFolder(const QString& path, const QString& programFolder)
 
 BackupResult makeBackup(const QString& programFolder, const QString& zipPath, Work& work, const QDateTime& now)
 {
-    const std::vector<SourceFile> files = collectionFiles(programFolder);
+    QStringList leftOut;
+    const std::vector<SourceFile> files = collectionFiles(programFolder, &leftOut);
+    // A backup killed on its way left a temporary file as large as itself here.
+    safefile::removeStaleTemporaries(QFileInfo(zipPath).absolutePath());
     SafeFile out(zipPath);
     if (!out.isOpen())
         targetFailed(errno, "create");
 
     std::set<QString> stored;
+    Found found;
     Manifest manifest;
     for (;;) {
         try {
-            manifest = writeZip(out.handle(), programFolder, files, stored, now, work);
+            manifest = writeZip(out.handle(), programFolder, files, stored, now, work, found);
             break;
         } catch (const StoreInstead& s) {
             stored.insert(s.path);
+        } catch (const LeaveOut&) {
         }
     }
 
@@ -260,6 +310,11 @@ BackupResult makeBackup(const QString& programFolder, const QString& zipPath, Wo
     for (const FileRecord& f : manifest.files)
         held.push_back({f.path, *kindOf(f.path), f.size});
     result.contents = contentsOf(held);
+    result.unreadable = leftOut;
+    for (const QString& f : found.unreadable)
+        result.unreadable << f;
+    for (const QString& f : found.partialCards)
+        result.partialCards << f;
     if (!out.commit())
         targetFailed(errno, "rename");
     return result;

@@ -15,11 +15,18 @@ struct BackupResult {
     Contents contents; // what it holds
     qint64 zipBytes = 0;
     QDateTime date; // UTC, as in its manifest
+    // Files of the collection that could not be read, and so are not in the backup; the
+    // backup is then not the whole collection, and the window says so.
+    QStringList unreadable;
+    // Archives that end in less than a card (a save cut short): the whole cards are in the
+    // backup, the bytes after them are not.
+    QStringList partialCards;
 };
 
 // Writes the backup of `programFolder` to `zipPath`. The ZIP file is written under a
 // temporary name in its folder, synced, read back from the disk and checked against its
-// manifest, and only then renamed to `zipPath` (replacing a file of that name). Each
+// manifest, and only then renamed to `zipPath` (replacing a file of that name). Our
+// temporary files left in that folder by a backup that was killed go first. Each
 // archive is read under its shared lock, so a save by another program waits for the
 // copy instead of being caught half written. Archives, documents and the two small files
 // are deflated, photos stored. On any failure, and on Cancelled, nothing is left in the

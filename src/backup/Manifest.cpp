@@ -29,6 +29,23 @@ QByteArray quoted(const QString& text)
     return array.mid(1, array.size() - 2);
 }
 
+// A line of the manifest without its name: the longest numbers, a date, a digest, the
+// cards and the permissions.
+constexpr qint64 kLineBytes = 320;
+constexpr qint64 kHeaderBytes = 4096;
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
 [[noreturn]] void bad(const QString& what)
 {
     throw BadManifest(what.toStdString());
@@ -52,6 +69,50 @@ qint64 timeOf(const QString& text, const QString& what)
 }
 
 } // namespace
+
+qint64 manifestLimit(qint64 entries, qint64 nameBytes)
+{
+    return std::min(kMaxManifestBytes, kHeaderBytes + entries * kLineBytes + 3 * nameBytes);
+}
+
+QString escapedPath(const QString& path)
+{
+    QString out;
+    out.reserve(path.size());
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        int byte = -1;
+        if (u >= 0xDC80 && u <= 0xDCFF)
+            byte = u - 0xDC00;
+        else if (u < 0x20 || u == 0x7F || u == u'%')
+            byte = u;
+        if (byte < 0)
+            out += c;
+        else
+            out += u'%' + QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+
+QString unescapedPath(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            out += text[i];
+            continue;
+        }
+        const int high = i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(text[i + 2]) : -1;
+        if (low < 0)
+            bad(QStringLiteral("a name with a broken escape"));
+        const int byte = high * 16 + low;
+        out += QChar(char16_t(byte < 0x80 ? byte : 0xDC00 + byte));
+        i += 2;
+    }
+    return out;
+}
 
 QString programName()
 {
@@ -78,10 +139,12 @@ QByteArray toJson(const Manifest& m)
     for (const FileRecord& f : m.files) {
         out += first ? "\n" : ",\n";
         first = false;
-        out += "{\"percorso\": " + quoted(f.path) + ", \"dimensione\": " + QByteArray::number(f.size) +
+        out += "{\"percorso\": " + quoted(escapedPath(f.path)) + ", \"dimensione\": " + QByteArray::number(f.size) +
                ", \"modificato\": " + quoted(isoUtc(f.mtimeMs)) + ", \"sha256\": \"" + f.sha256.toHex() + '"';
         if (f.cards >= 0)
             out += ", \"schede\": " + QByteArray::number(f.cards);
+        if (f.mode >= 0)
+            out += ", \"permessi\": \"" + QByteArray::number(f.mode, 8).rightJustified(4, '0') + '"';
         out += '}';
     }
     out += "\n]\n}\n";
@@ -97,7 +160,8 @@ Manifest fromJson(const QByteArray& json)
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         bad(QStringLiteral("not a JSON object (at byte %1)").arg(error.offset));
     const QJsonObject root = doc.object();
-    if (root.value(QLatin1String("formato")).toInt(-1) != kManifestFormat)
+    const int format = root.value(QLatin1String("formato")).toInt(-1);
+    if (format != 1 && format != kManifestFormat)
         bad(QStringLiteral("unknown format"));
     Manifest m;
     m.program = root.value(QLatin1String("programma")).toString();
@@ -115,7 +179,8 @@ Manifest fromJson(const QByteArray& json)
     for (const QJsonValue& v : files) {
         const QJsonObject o = v.toObject();
         FileRecord f;
-        f.path = o.value(QLatin1String("percorso")).toString();
+        const QString written = o.value(QLatin1String("percorso")).toString();
+        f.path = format == 1 ? written : unescapedPath(written);
         const std::optional<Kind> kind = kindOf(f.path);
         if (!kind)
             bad(QStringLiteral("a path a backup never holds: ") + f.path);
@@ -130,8 +195,16 @@ Manifest fromJson(const QByteArray& json)
             bad(f.path + QStringLiteral(": not a SHA-256"));
         if (*kind == Kind::Archive) {
             f.cards = wholeNumber(o, "schede", f.path);
-            if (f.cards != cardsOf(f.size))
+            if (f.cards != cardsOf(f.size) || !wholeCards(f.size))
                 bad(f.path + QStringLiteral(": card count and size disagree"));
+        }
+        const QJsonValue mode = o.value(QLatin1String("permessi"));
+        if (!mode.isUndefined()) {
+            bool ok = false;
+            const QString text = mode.toString();
+            f.mode = text.toInt(&ok, 8);
+            if (!ok || text.size() != 4 || f.mode < 0 || f.mode > 0777)
+                bad(f.path + QStringLiteral(": permissions"));
         }
         m.files.push_back(std::move(f));
     }

@@ -17,6 +17,7 @@ struct FileRecord {
     qint64 mtimeMs = 0; // milliseconds since the epoch
     QByteArray sha256;  // the 32 bytes of the digest
     qint64 cards = -1;  // archives only
+    int mode = -1;      // the permission bits (0600), -1 when the backup does not say
 };
 
 struct Manifest {
@@ -33,9 +34,18 @@ class BadManifest : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr int kManifestFormat = 1;
+// 2: names with their bytes escaped ("%E8" for a byte that is not UTF-8, "%25" for '%')
+// and the permission bits; 1 (still read): names as plain text, no permissions.
+inline constexpr int kManifestFormat = 2;
 // A manifest larger than this is not one of ours (200,000 photos take about 40 MB).
-inline constexpr qint64 kMaxManifestBytes = qint64(256) << 20;
+inline constexpr qint64 kMaxManifestBytes = qint64(64) << 20;
+// The most a manifest of ours takes for `entries` files whose names come to `nameBytes`
+// bytes in all: a larger one is refused before it is read, whatever it says of itself.
+qint64 manifestLimit(qint64 entries, qint64 nameBytes);
+
+// A name as the manifest writes it, and back; escapedPath() is plain JSON text.
+QString escapedPath(const QString& path);
+QString unescapedPath(const QString& text);
 
 QByteArray toJson(const Manifest& manifest);
 // Throws BadManifest.

@@ -7,11 +7,14 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 // Restoring a checked backup into the program folder, never losing what the folder holds:
-// every file that a restored one replaces is first moved into a safety folder
-// (Ripristino_<yyyy-mm-dd_hhmm>) inside the program folder.
+// every file that a restored one replaces is moved into a safety folder
+// (Ripristino_<yyyy-mm-dd_hhmm>) inside the program folder, and a journal beside them lets
+// the next start finish or undo a restore that was killed half way.
 namespace backup {
 
 // How an archive of the backup stands against the archive of that name in the folder.
@@ -47,20 +50,57 @@ Contents contentsOf(const std::vector<const FileRecord*>& files);
 // the folder already holds something of that name.
 QString safetyFolderName(const QString& programFolder, const QDateTime& now);
 
+// Whether the folder takes "a.pdf" and "A.PDF" for one name (FAT and exFAT sticks, most
+// network shares). Finds out by making a file of ours there for a moment.
+bool foldsCase(const QString& folder);
+
+// The names the files of a backup get in a folder that does not tell case apart: two
+// documents whose names differ only in case are both kept, the later as
+// "Ricevuta (2).pdf", and the cards that name it are changed to the new name. Any other
+// such pair (two archives, two photos) cannot be kept apart: refused with CaseClash,
+// before anything is written. Keys are the paths in the backup.
+std::map<QString, QString> namesInFolder(const Checked& checked, const std::vector<const FileRecord*>& files,
+                                         const QString& programFolder, bool folderFoldsCase);
+
 struct RestoreResult {
     Contents contents;    // what was restored
     int replaced = 0;     // files moved into the safety folder
     QString safetyFolder; // its name in the program folder; empty when nothing was replaced
+    // Archives that another program saved into while the restore was under way: those
+    // cards are in the archive moved into the safety folder.
+    QStringList savedDuring;
+    // Documents restored under another name (backup path -> path in the folder).
+    std::map<QString, QString> renamed;
 };
 
 // Restores the selection from the checked backup behind `zipFd`, which must not have
-// changed since its check. Each file is written under a temporary name beside its place;
-// then the file at its name, if any, goes into the safety folder, and the new one takes
-// the name.
-// An archive is swapped under its lock, so a save in progress ends before it moves. On
-// any failure, and on Cancelled, everything moved is put back and everything restored
-// removed. Throws Failure or Cancelled.
+// changed since its check. Before anything is written: the room, a read-only archive or
+// folder, and names that clash where the folder does not tell case apart. Then every
+// file is written under a temporary name beside its place and synced, the journal says
+// so, and each takes its name: an archive is exchanged with the one at its name under
+// that archive's lock, so that the name always holds a whole archive and a save of
+// another program lands either before (and moves into the safety folder) or after (in the
+// restored archive). Nothing is ever renamed over a name. On any failure, and on
+// Cancelled, the folder is put back as it was. Throws Failure, Refused or Cancelled.
 RestoreResult restore(int zipFd, const Checked& checked, const Selection& selection, const QString& programFolder,
                       Work& work, const QDateTime& now = QDateTime::currentDateTimeUtc());
+
+// A restore killed half way, as the next start finds it: finished when every file had been
+// written and synced (the safety folder then holds what was replaced), otherwise undone.
+// `missing` names the files that neither could put back (none unless something else
+// removed them meanwhile).
+struct Resumed {
+    bool finished = false;
+    QString safetyFolder;
+    QStringList missing;
+};
+// Finishes or undoes the restore whose journal is in the program folder; none when there
+// is none.
+std::optional<Resumed> resumeInterruptedRestore(const QString& programFolder);
+
+// Called before each change a restore makes to the folder: a test stops the process
+// there, to see that the next start finishes or undoes what was left. None in the program.
+using ChangeHook = void (*)();
+void setChangeHook(ChangeHook hook);
 
 } // namespace backup

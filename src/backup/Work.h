@@ -77,6 +77,7 @@ class Failure : public std::runtime_error {
         VerifyFailed, // what was written did not read back the same
         NoSpace,      // the program folder's disk cannot take the files to restore
         FolderWrite,  // the program folder could not be written
+        ReadOnly,     // an archive to replace, or the program folder, is read-only
         Changed,      // the backup file changed after it was checked
     };
     Failure(Reason reason, QString file, const std::string& detail)

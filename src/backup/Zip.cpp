@@ -3,7 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -20,7 +23,134 @@ std::string describe(struct archive* a, const char* what)
     return std::string("zip ") + what + (detail ? std::string(": ") + detail : std::string());
 }
 
+bool isUtf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+quint16 le16(const char* p)
+{
+    return quint16(quint8(p[0]) | quint8(p[1]) << 8);
+}
+
+quint32 le32(const char* p)
+{
+    return quint32(le16(p)) | quint32(le16(p + 2)) << 16;
+}
+
+quint64 le64(const char* p)
+{
+    return quint64(le32(p)) | quint64(le32(p + 4)) << 32;
+}
+
+[[noreturn]] void damaged(const char* what)
+{
+    throw Error(std::string("zip central directory: ") + what, 0);
+}
+
+QByteArray readAt(int fd, qint64 offset, qint64 size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, std::size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw Error("zip read", errno);
+        if (n == 0)
+            damaged("cut short");
+        done += n;
+    }
+    return bytes;
+}
+
 } // namespace
+
+std::vector<Listed> centralDirectory(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw Error("zip stat", errno);
+    constexpr qint64 kEnd = 22, kLocator = 20, kMaxComment = 0xFFFF;
+    const qint64 tailSize = std::min<qint64>(st.st_size, kEnd + kMaxComment + kLocator);
+    if (tailSize < kEnd)
+        damaged("too short");
+    const QByteArray tail = readAt(fd, st.st_size - tailSize, tailSize);
+    qint64 end = -1;
+    for (qint64 at = tailSize - kEnd; at >= 0; --at)
+        if (le32(tail.constData() + at) == 0x06054b50) {
+            end = at;
+            break;
+        }
+    if (end < 0)
+        damaged("no end record");
+    const char* e = tail.constData() + end;
+    quint64 count = le16(e + 10);
+    quint64 size = le32(e + 12);
+    quint64 offset = le32(e + 16);
+    if (count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF) {
+        if (end < kLocator || le32(e - kLocator) != 0x07064b50)
+            damaged("no Zip64 locator");
+        const quint64 at = le64(e - kLocator + 8);
+        if (at > quint64(st.st_size) - 56)
+            damaged("Zip64 end record out of the file");
+        const QByteArray record = readAt(fd, qint64(at), 56);
+        if (le32(record.constData()) != 0x06064b50)
+            damaged("no Zip64 end record");
+        count = le64(record.constData() + 32);
+        size = le64(record.constData() + 40);
+        offset = le64(record.constData() + 48);
+    }
+    if (offset > quint64(st.st_size) || size > quint64(st.st_size) - offset || count > size / 46)
+        damaged("directory out of the file");
+    const QByteArray dir = readAt(fd, qint64(offset), qint64(size));
+    std::vector<std::pair<quint64, Listed>> entries;
+    entries.reserve(count);
+    qint64 at = 0;
+    for (quint64 i = 0; i < count; ++i) {
+        if (at + 46 > dir.size() || le32(dir.constData() + at) != 0x02014b50)
+            damaged("bad entry");
+        const char* h = dir.constData() + at;
+        const qint64 nameLength = le16(h + 28), extraLength = le16(h + 30), commentLength = le16(h + 32);
+        if (at + 46 + nameLength + extraLength + commentLength > dir.size())
+            damaged("entry cut short");
+        quint64 local = le32(h + 42);
+        quint64 unpacked = le32(h + 24);
+        if (local == 0xFFFFFFFF || unpacked == 0xFFFFFFFF) {
+            // Zip64 extra field: the sizes that overflowed, then the offset.
+            int skip = (le32(h + 24) == 0xFFFFFFFF ? 8 : 0) + (le32(h + 20) == 0xFFFFFFFF ? 8 : 0);
+            const char* x = h + 46 + nameLength;
+            const char* xEnd = x + extraLength;
+            bool found = false;
+            while (x + 4 <= xEnd) {
+                const quint16 id = le16(x), length = le16(x + 2);
+                if (x + 4 + length > xEnd)
+                    break;
+                if (id == 0x0001 && length >= skip + (local == 0xFFFFFFFF ? 8 : 0)) {
+                    if (unpacked == 0xFFFFFFFF)
+                        unpacked = le64(x + 4);
+                    if (local == 0xFFFFFFFF)
+                        local = le64(x + 4 + skip);
+                    found = true;
+                    break;
+                }
+                x += 4 + length;
+            }
+            if (!found)
+                damaged("no Zip64 offset");
+        }
+        entries.push_back({local, Listed{QByteArray(h + 46, nameLength), qint64(std::min<quint64>(unpacked, INT64_MAX))}});
+        at += 46 + nameLength + extraLength + commentLength;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Listed> listed;
+    listed.reserve(entries.size());
+    for (auto& entry : entries)
+        listed.push_back(std::move(entry.second));
+    return listed;
+}
 
 Writer::Writer(int fd, int deflateLevel)
 {
@@ -31,10 +161,13 @@ Writer::Writer(int fd, int deflateLevel)
         throw Error("zip: out of memory", ENOMEM);
     }
     const QByteArray level = QByteArray::number(qBound(1, deflateLevel, 9));
-    // Names as UTF-8 with the flag that says so, whatever the locale of the process; no
-    // padding of the last block, so that bytesOut() is exact.
-    if (archive_write_set_format_zip(m_archive) != ARCHIVE_OK ||
-        archive_write_set_format_option(m_archive, "zip", "hdrcharset", "UTF-8") != ARCHIVE_OK ||
+    // Names go in as their bytes, unconverted; libarchive sets the flag that says "UTF-8"
+    // when the locale in force for the header is UTF-8, so each header is written under the
+    // locale that tells the truth about its name.
+    m_utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    m_bytes = ::newlocale(LC_CTYPE_MASK, "C", nullptr);
+    // No padding of the last block, so that bytesOut() is exact.
+    if (!m_utf8 || !m_bytes || archive_write_set_format_zip(m_archive) != ARCHIVE_OK ||
         archive_write_set_format_option(m_archive, "zip", "compression-level", level.constData()) != ARCHIVE_OK ||
         archive_write_set_bytes_per_block(m_archive, 0) != ARCHIVE_OK ||
         archive_write_open_fd(m_archive, fd) != ARCHIVE_OK) {
@@ -58,6 +191,12 @@ void Writer::release()
         archive_write_free(m_archive);
     m_entry = nullptr;
     m_archive = nullptr;
+    if (m_utf8)
+        ::freelocale(m_utf8);
+    if (m_bytes)
+        ::freelocale(m_bytes);
+    m_utf8 = nullptr;
+    m_bytes = nullptr;
 }
 
 void Writer::fail(const char* what) const
@@ -65,21 +204,23 @@ void Writer::fail(const char* what) const
     throw Error(describe(m_archive, what), m_archive ? archive_errno(m_archive) : 0);
 }
 
-void Writer::begin(const QString& path, qint64 size, qint64 mtimeMs, bool deflate)
+void Writer::begin(const QByteArray& name, qint64 size, qint64 mtimeMs, bool deflate, int mode)
 {
     // Switched between entries: only these two calls may come after the file is open.
     if ((deflate ? archive_write_zip_set_compression_deflate(m_archive)
                  : archive_write_zip_set_compression_store(m_archive)) != ARCHIVE_OK)
         fail("compression");
     archive_entry_clear(m_entry);
-    const QByteArray name = path.toUtf8();
-    archive_entry_set_pathname_utf8(m_entry, name.constData());
+    archive_entry_set_pathname(m_entry, name.constData());
     archive_entry_set_filetype(m_entry, AE_IFREG);
-    archive_entry_set_perm(m_entry, 0644);
+    archive_entry_set_perm(m_entry, mode_t(mode & 0777));
     archive_entry_set_size(m_entry, size);
     const qint64 seconds = mtimeMs >= 0 ? mtimeMs / 1000 : (mtimeMs - 999) / 1000;
     archive_entry_set_mtime(m_entry, seconds, static_cast<long>((mtimeMs - seconds * 1000) * 1000000));
-    if (archive_write_header(m_archive, m_entry) != ARCHIVE_OK)
+    const locale_t previous = ::uselocale(isUtf8(name) ? m_utf8 : m_bytes);
+    const int rc = archive_write_header(m_archive, m_entry);
+    ::uselocale(previous);
+    if (rc != ARCHIVE_OK)
         fail("header");
 }
 
@@ -172,7 +313,7 @@ struct Reader::Source {
     }
 };
 
-Reader::Reader(int fd) : m_source(std::make_unique<Source>(Source{fd}))
+Reader::Reader(int fd) : m_source(std::make_unique<Source>(Source{fd})), m_names(centralDirectory(fd))
 {
     m_archive = archive_read_new();
     if (!m_archive)
@@ -205,18 +346,21 @@ bool Reader::next(Entry& entry)
 {
     struct archive_entry* e = nullptr;
     const int rc = archive_read_next_header(m_archive, &e);
-    if (rc == ARCHIVE_EOF)
+    if (rc == ARCHIVE_EOF) {
+        if (m_next != m_names.size())
+            fail("entries missing");
         return false;
+    }
     // A warning is as bad as a failure here: a name or size that did not convert.
     if (rc != ARCHIVE_OK)
         fail("header");
-    const char* raw = archive_entry_pathname(e);
-    entry.raw = raw ? QByteArray(raw) : QByteArray();
-    const char* utf8 = archive_entry_pathname_utf8(e);
-    const QByteArray bytes = utf8 ? QByteArray(utf8) : QByteArray();
-    entry.path = QString::fromUtf8(bytes);
-    if (entry.path.toUtf8() != bytes)
-        entry.path.clear();
+    // The entry libarchive found must be the one the central directory lists at this place.
+    const char* seen = archive_entry_pathname(e);
+    if (m_next >= m_names.size() || !seen)
+        fail("entry not in the central directory");
+    entry.raw = m_names[m_next++].raw;
+    if (entry.raw != seen && QByteArray(entry.raw).replace('\\', '/') != seen)
+        fail("entry name differs from the central directory");
     switch (archive_entry_filetype(e)) {
     case AE_IFREG:
         entry.type = archive_entry_hardlink(e) ? Type::Link : Type::File;

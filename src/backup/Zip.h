@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 #include <stdexcept>
 
 struct archive;
@@ -31,8 +32,9 @@ class Writer {
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Starts an entry of `size` bytes, modified at `mtimeMs` (milliseconds since the epoch).
-    void begin(const QString& path, qint64 size, qint64 mtimeMs, bool deflate);
+    // Starts an entry of `size` bytes, modified at `mtimeMs` (milliseconds since the epoch),
+    // named with the bytes `name` as they are; the UTF-8 flag marks a name that is UTF-8.
+    void begin(const QByteArray& name, qint64 size, qint64 mtimeMs, bool deflate, int mode = 0644);
     void write(const char* data, qsizetype size);
     void end();
     // Writes the central directory; the file is complete once this returns.
@@ -48,15 +50,25 @@ class Writer {
 
     struct archive* m_archive = nullptr;
     struct archive_entry* m_entry = nullptr;
+    struct __locale_struct* m_utf8 = nullptr;
+    struct __locale_struct* m_bytes = nullptr;
 };
+
+// An entry as the central directory lists it: its name's bytes as stored, and its size.
+struct Listed {
+    QByteArray raw;
+    qint64 size = 0;
+};
+// The entries of the ZIP file behind `fd`, read from its central directory alone, in the
+// order of their data in the file. Throws Error when there is none or it is damaged.
+std::vector<Listed> centralDirectory(int fd);
 
 // Reads the entries of a whole ZIP file through its central directory, as a seekable file.
 class Reader {
   public:
     enum class Type { File, Folder, Link, Other };
     struct Entry {
-        QString path;   // as UTF-8, or empty when the name is not valid UTF-8
-        QByteArray raw; // the name's bytes as stored
+        QByteArray raw; // the name's bytes as stored in the central directory
         Type type = Type::Other;
         qint64 size = -1; // as the central directory says; -1 when it does not
         bool encrypted = false;
@@ -64,6 +76,9 @@ class Reader {
 
     // Reads from the start of the file behind `fd`, which must be a regular file. Throws
     // Error when it is no ZIP file or its central directory is damaged or cut short.
+    //
+    // The names come from the central directory as stored: libarchive turns a backslash
+    // into a slash, which would make "a\\b.pdf" a file in a folder "a".
     explicit Reader(int fd);
     ~Reader();
     Reader(const Reader&) = delete;
@@ -84,6 +99,8 @@ class Reader {
 
     struct Source;
     std::unique_ptr<Source> m_source;
+    std::vector<Listed> m_names; // in the order of the entries' data
+    std::size_t m_next = 0;
     struct archive* m_archive = nullptr;
     qint64 m_offset = 0; // of the next data block of the current entry
 };

@@ -62,8 +62,8 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         {&guidaCopertine(), "Le copertine della collezione", 6},
         {&guidaStatistiche(), "Statistiche della collezione", 5},
         {&guidaInventario(), "Inventario per l'assicurazione", 5},
-        {&guidaBackup(), "Backup della collezione", 6},
-        {&guidaRipristino(), "Ripristino da backup", 5},
+        {&guidaBackup(), "Backup della collezione", 7},
+        {&guidaRipristino(), "Ripristino da backup", 8},
     };
     for (const auto& [topic, title, count] : cases) {
         SCOPED_TRACE(title);

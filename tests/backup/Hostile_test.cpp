@@ -166,9 +166,9 @@ const HostileCase kCases[] = {
          writeRawZip(z, soundPlus({"Altro/script.sh", "#!/bin/sh"}));
      },
      Reason::BadName},
-    {"a subfolder of the photos",
+    {"a subfolder of the documents",
      [](const QString& z) {
-         writeRawZip(z, soundPlus({"Foto_Vinili/sotto/x.jpg", "x"}));
+         writeRawZip(z, soundPlus({"Documenti_Allegati/sotto/x.pdf", "x"}));
      },
      Reason::BadName},
     {"a folder entry",
@@ -235,6 +235,26 @@ const HostileCase kCases[] = {
      Reason::BadManifest},
     {"an encrypted backup", [](const QString& z) { writeRawZip(z, listedAsTheyAre(soundEntries()), true); },
      Reason::Encrypted},
+    {"an archive that is not a whole number of cards",
+     [](const QString& z) {
+         writeRawZip(z, soundPlus({"Corto.vin", QByteArray(kSchedaSize - 376, 'c')}));
+     },
+     Reason::BadManifest},
+    {"a name longer than a disk takes",
+     [](const QString& z) {
+         writeRawZip(z, soundPlus({"Documenti_Allegati/" + QByteArray(252, 'n') + ".pdf", "x"}));
+     },
+     Reason::BadName},
+    {"a manifest far larger than its entries need",
+     [](const QString& z) {
+         std::vector<Entry> e = soundEntries();
+         std::vector<FileRecord> listed{recordOf(e[0].name, e[0].data), recordOf(e[1].name, e[1].data)};
+         QByteArray huge = manifestOf(listed);
+         huge.insert(huge.indexOf("\"file\""), QByteArray(24 << 20, ' '));
+         e.push_back({"backup.json", huge, Entry::File, false});
+         writeRawZip(z, e);
+     },
+     Reason::BadManifest},
     {"not a ZIP file at all", [](const QString& z) { writeFile(z, QByteArray(4096, 'n')); }, Reason::Damaged},
 };
 

@@ -28,17 +28,44 @@ TEST(BackupNames, OnlyTheCollectionsOwnNamesAreKnown)
         {"Foto_Vinili/../Rock.vin", std::nullopt},
         {"Foto_Vinili//x.jpg", std::nullopt},
         {"Foto_Vinili/", std::nullopt},
-        {"Foto_Vinili/sotto/x.jpg", std::nullopt},
+        {"Foto_Vinili/sotto/x.jpg", Kind::Photo},
+        {"Foto_Vinili/sotto/../x.jpg", std::nullopt},
+        {"Documenti_Allegati/sotto/x.pdf", std::nullopt},
         {"Documenti_Allegati\\x.pdf", std::nullopt},
+        {"Documenti_Allegati/a\\b\tc.pdf", Kind::Document},
+        {"Documenti_Allegati/Ricevuta\xE8.pdf", Kind::Document},
         {"Altro/x.vin", std::nullopt},
         {"Guida.pdf", std::nullopt},
-        {"Rock\n.vin", std::nullopt},
+        {"Rock\n.vin", Kind::Archive},
         {"", std::nullopt},
     };
     for (const auto& [path, kind] : cases) {
         SCOPED_TRACE(path);
-        EXPECT_EQ(kindOf(QString::fromUtf8(path)), kind);
+        EXPECT_EQ(kindOf(fromFsName(QByteArray(path))), kind);
     }
+    const QByteArray longest(kMaxNamePartBytes - 4, 'x');
+    EXPECT_EQ(kindOf(fromFsName(longest + ".vin")), Kind::Archive);
+    EXPECT_EQ(kindOf(fromFsName(longest + "x.vin")), std::nullopt) << "one byte over the longest name";
+    EXPECT_EQ(kindOf(QStringLiteral("Rock") + QChar(0) + QStringLiteral(".vin")), std::nullopt);
+    EXPECT_EQ(kindOf(QStringLiteral("Rock") + QChar(char16_t(0xD800)) + QStringLiteral(".vin")), std::nullopt)
+        << "text that stands for no bytes";
+}
+
+// Every byte a Linux name can hold comes back as it was: UTF-8, Latin-1 bytes, a byte that
+// begins a sequence without ending it.
+TEST(BackupNames, EveryNameComesBackByteForByte)
+{
+    const QByteArray names[] = {"Ricevuta.pdf", "Ricevuta \xC3\xA8.pdf", "Ricevuta\xE8.pdf", "a\\b\tc.pdf",
+                                "\xC3", "\xED\xA0\x80", "\xF0\x9F\x8E\xB5 disco.jpg", "100% vinile.pdf"};
+    for (const QByteArray& raw : names) {
+        SCOPED_TRACE(raw.toHex().toStdString());
+        const QString path = fromFsName(raw);
+        EXPECT_EQ(fsName(path), raw);
+        EXPECT_EQ(unescapedPath(escapedPath(path)), path);
+        EXPECT_FALSE(escapedPath(path).contains(QChar(char16_t(0xDCE8)))) << "the manifest holds plain text";
+    }
+    EXPECT_EQ(shownName(fromFsName("Ricevuta\xE8.pdf")), QStringLiteral("Ricevutaè.pdf"));
+    EXPECT_EQ(escapedPath(fromFsName("100% \xE8\t.pdf")), QStringLiteral("100%25 %E8%09.pdf"));
 }
 
 TEST(BackupNames, APhotoBelongsToTheArchiveOfItsExactName)
@@ -68,8 +95,8 @@ Manifest sample()
     m.date = QDateTime::fromMSecsSinceEpoch(1711272615123, Qt::UTC);
     FileRecord rock{QStringLiteral("Rock \"70\".vin"), 3376 * 2, 1711000000456,
                     QCryptographicHash::hash("a", QCryptographicHash::Sha256), 2};
-    FileRecord photo{QStringLiteral("Foto_Vinili/Rock \"70\"_Foto_A_1.jpg"), 4823449, -1000,
-                     QCryptographicHash::hash("b", QCryptographicHash::Sha256), -1};
+    FileRecord photo{fromFsName("Foto_Vinili/Rock \"70\"_Foto_A_1 100% \xE8.jpg"), 4823449, -1000,
+                     QCryptographicHash::hash("b", QCryptographicHash::Sha256), -1, 0600};
     m.files = {rock, photo};
     return m;
 }
@@ -88,7 +115,18 @@ TEST(BackupManifest, ReadsBackWhatItWrites)
         EXPECT_EQ(back.files[i].mtimeMs, m.files[i].mtimeMs);
         EXPECT_EQ(back.files[i].sha256, m.files[i].sha256);
         EXPECT_EQ(back.files[i].cards, m.files[i].cards);
+        EXPECT_EQ(back.files[i].mode, m.files[i].mode);
     }
+}
+
+// A backup made before names were escaped holds them as plain text: it is still restored.
+TEST(BackupManifest, AManifestOfTheFirstFormatIsStillRead)
+{
+    QByteArray json = toJson(sample());
+    json.replace("\"formato\": 2", "\"formato\": 1").replace("_1 100%25 %E8.jpg", "_1 100% x.jpg");
+    const Manifest m = fromJson(json);
+    ASSERT_EQ(m.files.size(), 2u);
+    EXPECT_EQ(m.files[1].path, QStringLiteral("Foto_Vinili/Rock \"70\"_Foto_A_1 100% x.jpg"));
 }
 
 TEST(BackupManifest, AManifestThatCannotBeTrustedIsRefused)
@@ -101,14 +139,17 @@ TEST(BackupManifest, AManifestThatCannotBeTrustedIsRefused)
     };
     const std::pair<const char*, QByteArray> cases[] = {
         {"not JSON", "{\"formato\": 1,"},
-        {"a newer format", changed("\"formato\": 1", "\"formato\": 2")},
+        {"a newer format", changed("\"formato\": 2", "\"formato\": 3")},
+        {"an archive that is not whole cards", changed("\"dimensione\": 6752", "\"dimensione\": 6753")},
+        {"a broken escape", changed("Foto_Vinili/", "Foto_Vinili/%E")},
+        {"permissions that are no permissions", changed("\"permessi\": \"0600\"", "\"permessi\": \"9999\"")},
         {"another program", changed("Groovarium Pro", "Altro")},
         {"a path a backup never holds", changed("Foto_Vinili/", "../")},
         {"a negative size", changed("4823449", "-4823449")},
         {"a fractional size", changed("4823449", "4823449.5")},
         {"a short SHA-256", changed("\"sha256\": \"", "\"sha256\": \"0")},
         {"cards that do not match the size", changed("\"schede\": 2", "\"schede\": 3")},
-        {"a file listed twice", changed("Foto_Vinili/Rock \\\"70\\\"_Foto_A_1.jpg", "Rock \\\"70\\\".vin")},
+        {"a file listed twice", changed("Foto_Vinili/Rock \\\"70\\\"_Foto_A_1 100%25 %E8.jpg", "Rock \\\"70\\\".vin")},
         {"no date", changed("\"data\"", "\"giorno\"")},
     };
     for (const auto& [name, json] : cases) {
