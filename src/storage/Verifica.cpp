@@ -106,11 +106,13 @@ Journal journalOf(int dirFd, const QString& archiveFile)
 // The archive's advisory lock on the open file, waited for as a save waits for it (the
 // archive's own lock, so a save of another program is never read half done).
 enum class Lock { Held, NoLocks, Busy };
-Lock lockWithin(int fd, short type, std::chrono::milliseconds wait)
+Lock lockWithin(int fd, short type, std::chrono::milliseconds wait, const std::atomic<bool>* cancel = nullptr)
 {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw Cancelled();
         struct flock fl {};
         fl.l_type = type;
         fl.l_whence = SEEK_SET;
@@ -369,7 +371,7 @@ void Checker::checkArchive(ArchiveReport& a)
         return;
     }
     // Under the read lock, nobody is saving: a journal seen now is one left behind.
-    if (lockWithin(fd.get(), F_RDLCK, TArchivioLock::defaultWait()) == Lock::Busy) {
+    if (lockWithin(fd.get(), F_RDLCK, TArchivioLock::defaultWait(), m_options.cancel) == Lock::Busy) {
         a.busy = true;
         return;
     }
@@ -579,6 +581,7 @@ Report Checker::run()
     countTemporaries(m_dir.get());
     countTemporaries(m_photoDir.get());
     countTemporaries(m_documentDir.get());
+    cancelPoint();
     std::sort(m_report.foreign.begin(), m_report.foreign.end(),
               [](const Foreign& x, const Foreign& y) { return x.path < y.path; });
     return std::move(m_report);
