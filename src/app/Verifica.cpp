@@ -65,11 +65,11 @@ TfrmVerifica::TfrmVerifica(QWidget* owner, Platform& platform, QDateTime now)
     txtRapporto->hide();
 
     cmdRipara = appButton(QStringLiteral("cmdRipara"), QStringLiteral("Ripara"), this);
-    cmdRipara->setGeometry(300, 586, 110, 36);
+    cmdRipara->setGeometry(270, 586, 120, 36);
     cmdRipara->setAccessibleName(QStringLiteral("Ripara ciò che si può riparare in sicurezza"));
     cmdRipara->hide();
     cmdAvvia = appButton(QStringLiteral("cmdAvvia"), QStringLiteral("Avvia verifica"), this);
-    cmdAvvia->setGeometry(420, 586, 140, 36);
+    cmdAvvia->setGeometry(400, 586, 160, 36);
     cmdAvvia->setDefault(true);
     setTabOrder(chkFoto, txtRapporto);
     setTabOrder(txtRapporto, cmdRipara);
