@@ -100,6 +100,16 @@ bool photoReadsWhole(const QByteArray& bytes)
         const QSize size = reader.size();
         return size.isValid() && !size.isEmpty() && jpegStructureWhole(bytes.constData(), bytes.size());
     }
+    if (format == "bmp") {
+        // A bitmap cut short decodes all the same, its missing rows black: its header says
+        // how long the file is.
+        if (bytes.size() < 6)
+            return false;
+        const quint32 declared = quint32(byteAt(bytes.constData(), 2)) | quint32(byteAt(bytes.constData(), 3)) << 8 |
+                                 quint32(byteAt(bytes.constData(), 4)) << 16 | quint32(byteAt(bytes.constData(), 5)) << 24;
+        if (qint64(declared) > bytes.size())
+            return false;
+    }
     return !reader.read().isNull();
 }
 

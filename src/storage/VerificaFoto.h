@@ -11,7 +11,7 @@
 // short, a torn write or a power cut leaves (the end missing, zeros or garbage where the
 // markers should be): JPEG decoders fill a picture cut short with grey and report success,
 // so even a full decode would not tell. Other formats, which the photo store never writes,
-// are decoded whole.
+// are decoded whole, a bitmap after its header's length is checked against the file's.
 namespace verifica {
 
 bool photoReadsWhole(const QByteArray& bytes);

@@ -426,6 +426,15 @@ TEST(VerificaFoto, AJpegIsWholeOnlyUpToItsEndMarker)
             garbage[garbage.size() / 2 + i] = static_cast<char>(0xFF - (i % 3) * 0x20);
         EXPECT_FALSE(verifica::photoReadsWhole(garbage));
     }
+    // Bitmaps and PNGs are decoded; a bitmap cut short would decode with black rows.
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char* format : {"bmp", "png"}) {
+        SCOPED_TRACE(format);
+        const QByteArray whole = encoded(picture, format);
+        EXPECT_TRUE(verifica::photoReadsWhole(whole));
+        EXPECT_FALSE(verifica::photoReadsWhole(whole.left(whole.size() * 9 / 10)));
+    }
 }
 
 TEST_F(VerificaTest, OnlyStaleTemporariesOfOursAreCounted)
