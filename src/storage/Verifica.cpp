@@ -177,7 +177,7 @@ Entry entryOfListed(int dirFd, const DirEntry& e)
 }
 
 // A temporary file of ours that no write holds and that is older than any write lasts.
-bool staleTemporary(int dirFd, const QString& name, qint64& bytes)
+bool staleTemporary(int dirFd, const QString& name, std::chrono::seconds age, qint64& bytes)
 {
     const Fd fd(::openat(dirFd, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
@@ -185,7 +185,7 @@ bool staleTemporary(int dirFd, const QString& name, qint64& bytes)
         return false;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - st.st_mtim.tv_sec <= safefile::kStaleAfter.count())
+    if (now.tv_sec - st.st_mtim.tv_sec < age.count())
         return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
@@ -470,45 +470,96 @@ void Checker::matchPhotos(ArchiveReport& a)
     }
 }
 
+// One photo, on any thread: what is wrong with it, and what stands at its name.
+struct PhotoResult {
+    std::optional<PhotoFault> fault;
+    Entry entry = Entry::File;
+    bool read = false;
+};
+PhotoResult checkPhoto(int dirFd, const QString& name, bool decode)
+{
+    PhotoResult r;
+    const Fd fd(::openat(dirFd, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() && errno == ELOOP) {
+        r.fault = PhotoFault::Foreign;
+        r.entry = Entry::Link;
+    } else if (!fd.valid() && errno == ENOENT) {
+        r.fault = PhotoFault::Missing; // gone since the folder was listed
+    } else if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+        r.fault = PhotoFault::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        r.fault = PhotoFault::Foreign;
+        r.entry = entryOf(st.st_mode);
+    } else if (decode) {
+        r.read = true;
+        if (st.st_size > kMaxPhotoBytes) {
+            r.fault = PhotoFault::Damaged;
+        } else {
+            QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+            if (!fileio::readFullyAt(fd.get(), bytes.data(), static_cast<std::size_t>(bytes.size()), 0))
+                r.fault = PhotoFault::Unreadable;
+            else if (!photoReadsWhole(bytes))
+                r.fault = PhotoFault::Damaged;
+        }
+    }
+    return r;
+}
+
 void Checker::checkPhotos()
 {
     // In the order of the folder's archives and their cards, as the report lists them.
     std::sort(m_toRead.begin(), m_toRead.end(), [](const ToRead& x, const ToRead& y) {
         return std::tie(x.archive, x.photo->position, x.photo->lato) < std::tie(y.archive, y.photo->position, y.photo->lato);
     });
-    m_progress = Progress{Progress::Phase::Photos, QString(), 0, static_cast<qint64>(m_toRead.size())};
-    for (const ToRead& r : m_toRead) {
-        const Photo& p = *r.photo;
-        ArchiveReport& a = m_report.archives[r.archive];
-        report(Progress::Phase::Photos, programfiles::kFotoVinili + u'/' + p.name);
-        std::optional<PhotoFault> fault;
-        const Fd fd(::openat(m_photoDir.get(), native(p.name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat st {};
-        if (!fd.valid() && (errno == ELOOP)) {
-            fault = PhotoFault::Foreign;
-            foreign(programfiles::kFotoVinili + u'/' + p.name, Entry::Link);
-        } else if (!fd.valid() && errno == ENOENT) {
-            fault = PhotoFault::Missing; // gone since the folder was listed
-        } else if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
-            fault = PhotoFault::Unreadable;
-        } else if (!S_ISREG(st.st_mode)) {
-            fault = PhotoFault::Foreign;
-            foreign(programfiles::kFotoVinili + u'/' + p.name, entryOf(st.st_mode));
-        } else if (m_options.photos) {
-            ++a.photosChecked;
-            if (st.st_size > kMaxPhotoBytes) {
-                fault = PhotoFault::Damaged;
-            } else {
-                QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
-                if (!fileio::readFullyAt(fd.get(), bytes.data(), static_cast<std::size_t>(bytes.size()), 0))
-                    fault = PhotoFault::Unreadable;
-                else if (!photoReadsWhole(bytes))
-                    fault = PhotoFault::Damaged;
+    const std::size_t n = m_toRead.size();
+    m_progress = Progress{Progress::Phase::Photos, QString(), 0, static_cast<qint64>(n)};
+    std::vector<PhotoResult> results(n);
+
+    // Reading a photo waits for the disk and walking it for the processor: helpers take
+    // photos from the same queue, this thread reports the progress and answers "Annulla".
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    const auto work = [&](bool reporting) {
+        for (;;) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            const std::size_t i = next.fetch_add(1);
+            if (i >= n)
+                return;
+            const QString& name = m_toRead[i].photo->name;
+            if (reporting) {
+                m_progress.done = static_cast<qint64>(i);
+                report(Progress::Phase::Photos, programfiles::kFotoVinili + u'/' + name);
             }
+            results[i] = checkPhoto(m_photoDir.get(), name, m_options.photos);
         }
-        if (fault)
-            addPhotoProblem(a, {p.position, p.lato, *fault});
-        ++m_progress.done;
+    };
+    std::vector<std::thread> helpers;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned h = 1; h < std::min(cores, 4u) && n > 8 * h; ++h)
+        helpers.emplace_back(work, false);
+    try {
+        work(true);
+    } catch (...) {
+        stop = true;
+        for (std::thread& t : helpers)
+            t.join();
+        throw;
+    }
+    for (std::thread& t : helpers)
+        t.join();
+    m_progress.done = static_cast<qint64>(n);
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const Photo& p = *m_toRead[i].photo;
+        ArchiveReport& a = m_report.archives[m_toRead[i].archive];
+        const PhotoResult& r = results[i];
+        a.photosChecked += r.read;
+        if (r.fault == PhotoFault::Foreign)
+            foreign(programfiles::kFotoVinili + u'/' + p.name, r.entry);
+        if (r.fault)
+            addPhotoProblem(a, {p.position, p.lato, *r.fault});
     }
     for (ArchiveReport& a : m_report.archives)
         std::sort(a.photoProblems.begin(), a.photoProblems.end(), [](const PhotoProblem& x, const PhotoProblem& y) {
@@ -522,7 +573,7 @@ void Checker::countTemporaries(int dirFd)
         return;
     for (const DirEntry& e : listFolder(dirFd)) {
         qint64 bytes = 0;
-        if (safefile::isTemporaryName(e.name) && staleTemporary(dirFd, e.name, bytes)) {
+        if (safefile::isTemporaryName(e.name) && staleTemporary(dirFd, e.name, m_options.temporaryAge, bytes)) {
             ++m_report.staleTemporaries;
             m_report.staleTemporaryBytes += bytes;
         }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/SafeFile.h"
 #include "storage/FotoStore.h"
 #include "storage/Scheda.h"
 
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -127,6 +129,9 @@ class Cancelled : public std::exception {
 
 struct Options {
     bool photos = true; // check that every photo reads; false checks only that it is there
+    // A temporary file of ours counts once it is this old and no writer holds it; the
+    // crash tests count every one left (zero).
+    std::chrono::seconds temporaryAge = safefile::kStaleAfter;
     // Called on the checking thread, at every block of an archive and every photo.
     std::function<void(const Progress&)> onProgress = {};
     // Set from any thread: the check throws Cancelled at its next step.

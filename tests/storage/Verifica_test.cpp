@@ -458,6 +458,11 @@ TEST_F(VerificaTest, OnlyStaleTemporariesOfOursAreCounted)
     EXPECT_EQ(r.staleTemporaries, 2);
     EXPECT_EQ(r.staleTemporaryBytes, 120);
     EXPECT_EQ(r.problems(), 0) << "they go at the next opening of an archive";
+
+    // As the crash tests count them: every one that no writer holds, whatever its age.
+    verifica::Options all;
+    all.temporaryAge = std::chrono::seconds(0);
+    EXPECT_EQ(verifica::check(platform.programFolder, all).staleTemporaries, 3);
 }
 
 TEST_F(VerificaTest, TheCheckStopsWhenCancelled)
