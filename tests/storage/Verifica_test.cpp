@@ -126,6 +126,13 @@ TEST_F(VerificaTest, AWholeCollectionHasNothingToReport)
     EXPECT_EQ(rock->problems(), 0);
     EXPECT_EQ(rock->links, 1);
 
+    // A folder copied with `cp -al`: the same file under two names is a note, no fault.
+    QTemporaryDir copy;
+    ASSERT_EQ(::link(qPrintable(pathOf("Rock.vin")), qPrintable(copy.filePath("Rock.vin"))), 0);
+    const verifica::Report linked = verifica::check(platform.programFolder);
+    EXPECT_EQ(archive(linked, QStringLiteral("Rock.vin"))->links, 2);
+    EXPECT_EQ(linked.problems(), 0);
+
     ASSERT_FALSE(steps.empty());
     const auto lastArchive = std::find_if(steps.rbegin(), steps.rend(), [](const verifica::Progress& p) {
         return p.phase == verifica::Progress::Phase::Archives;
