@@ -96,6 +96,7 @@ void TfrmVerifica::cmdAvviaClick()
         return;
     m_risultato.reset();
     setInCorso(true);
+    allowLargePhotos(); // the photos that other windows decode, the check reads
     verifica::Options options;
     options.photos = chkFoto->isChecked();
     options.onProgress = [progress = m_progress](const verifica::Progress& p) { progress->post(p); };

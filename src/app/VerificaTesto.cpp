@@ -60,6 +60,8 @@ QString guasto(PhotoFault f)
         return QStringLiteral("non si può leggere");
     case PhotoFault::Damaged:
         return QStringLiteral("è danneggiata o incompleta");
+    case PhotoFault::TooLarge:
+        return QStringLiteral("è troppo grande per essere mostrata");
     }
     return QString();
 }

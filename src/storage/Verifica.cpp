@@ -499,8 +499,8 @@ PhotoResult checkPhoto(int dirFd, const QString& name, bool decode)
             QByteArray bytes(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
             if (!fileio::readFullyAt(fd.get(), bytes.data(), static_cast<std::size_t>(bytes.size()), 0))
                 r.fault = PhotoFault::Unreadable;
-            else if (!photoReadsWhole(bytes))
-                r.fault = PhotoFault::Damaged;
+            else if (const PhotoRead read = readPhoto(bytes); read != PhotoRead::Whole)
+                r.fault = read == PhotoRead::TooLarge ? PhotoFault::TooLarge : PhotoFault::Damaged;
         }
     }
     return r;

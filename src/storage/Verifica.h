@@ -44,6 +44,7 @@ enum class PhotoFault {
     Foreign,    // a link or a special file at its name
     Unreadable, // cannot be opened or read
     Damaged,    // not a picture the codec reads, cut short or broken inside
+    TooLarge,   // more pixels than the program decodes: it always shows blank
 };
 
 struct PhotoProblem {

@@ -9,6 +9,9 @@ namespace verifica {
 
 namespace {
 
+// What allowLargePhotos() lets the program decode, in megabytes.
+constexpr int kPhotoLimitMb = 2048;
+
 inline unsigned byteAt(const char* data, qsizetype i)
 {
     return static_cast<unsigned char>(data[i]);
@@ -85,7 +88,7 @@ bool jpegStructureWhole(const char* data, qsizetype size)
     }
 }
 
-bool photoReadsWhole(const QByteArray& bytes)
+PhotoRead readPhoto(const QByteArray& bytes)
 {
     QByteArray copy = bytes; // shared, not copied: QBuffer wants a pointer it may write
     QBuffer buffer(&copy);
@@ -94,23 +97,28 @@ bool photoReadsWhole(const QByteArray& bytes)
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (format.isEmpty())
-        return false;
+        return PhotoRead::Broken;
+    const QSize size = reader.size();
+    // Four bytes a pixel, as the decoder allocates a colour picture.
+    if (size.isValid() && qint64(size.width()) * size.height() * 4 > (qint64(kPhotoLimitMb) << 20))
+        return PhotoRead::TooLarge;
     if (format == "jpeg" || format == "jpg") {
         // The header through the codec: its tables and a size it accepts.
-        const QSize size = reader.size();
-        return size.isValid() && !size.isEmpty() && jpegStructureWhole(bytes.constData(), bytes.size());
+        return size.isValid() && !size.isEmpty() && jpegStructureWhole(bytes.constData(), bytes.size())
+                   ? PhotoRead::Whole
+                   : PhotoRead::Broken;
     }
     if (format == "bmp") {
         // A bitmap cut short decodes all the same, its missing rows black: its header says
         // how long the file is.
         if (bytes.size() < 6)
-            return false;
+            return PhotoRead::Broken;
         const quint32 declared = quint32(byteAt(bytes.constData(), 2)) | quint32(byteAt(bytes.constData(), 3)) << 8 |
                                  quint32(byteAt(bytes.constData(), 4)) << 16 | quint32(byteAt(bytes.constData(), 5)) << 24;
         if (qint64(declared) > bytes.size())
-            return false;
+            return PhotoRead::Broken;
     }
-    return !reader.read().isNull();
+    return reader.read().isNull() ? PhotoRead::Broken : PhotoRead::Whole;
 }
 
 } // namespace verifica

@@ -8,6 +8,7 @@
 #include "support/Collezione.h"
 #include "support/FailingCalls.h"
 #include "support/Files.h"
+#include "support/PictureFiles.h"
 #include "support/Fixture.h"
 
 #include <QBuffer>
@@ -433,6 +434,9 @@ TEST(VerificaFoto, AJpegIsWholeOnlyUpToItsEndMarker)
             garbage[garbage.size() / 2 + i] = static_cast<char>(0xFF - (i % 3) * 0x20);
         EXPECT_FALSE(verifica::photoReadsWhole(garbage));
     }
+    // A photo the program would never decode: flagged from its header alone.
+    EXPECT_EQ(verifica::readPhoto(hugeGreyJpeg(30000, 30000)), verifica::PhotoRead::TooLarge);
+    EXPECT_EQ(verifica::readPhoto(hugeGreyJpeg(3000, 2000)), verifica::PhotoRead::Whole);
     // Bitmaps and PNGs are decoded; a bitmap cut short would decode with black rows.
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
