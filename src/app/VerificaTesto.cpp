@@ -209,9 +209,12 @@ QString testoVerifica(const Report& report)
         QStringLiteral("Controllati %1 (%2)")
             .arg(conteggio(static_cast<qint64>(report.archives.size()), "archivio", "archivi"),
                  conteggio(report.cards(), "scheda", "schede"));
-    controllati += report.photosChecked
-                       ? QStringLiteral(" e %1, lette per intero.").arg(conteggio(report.photos(), "foto", "foto"))
-                       : QStringLiteral("; delle foto è stata controllata solo la presenza.");
+    if (!report.photosChecked)
+        controllati += QStringLiteral("; delle foto è stata controllata solo la presenza.");
+    else if (report.photos() == 0)
+        controllati += QStringLiteral("; nessuna foto da leggere.");
+    else
+        controllati += QStringLiteral(" e %1, lette per intero.").arg(conteggio(report.photos(), "foto", "foto"));
     paragrafi << controllati;
     for (const ArchiveReport& a : report.archives)
         paragrafi << paragrafoArchivio(a);

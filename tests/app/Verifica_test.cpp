@@ -207,7 +207,7 @@ TEST(VerificaTesto, FaultsAreNamedInWordsACollectorKnows)
 
     const QString testo = testoVerifica(r);
     const QStringList attesi = {
-        QStringLiteral("Controllati 2 archivi (1.200 schede) e 0 foto, lette per intero."),
+        QStringLiteral("Controllati 2 archivi (1.200 schede); nessuna foto da leggere."),
         QStringLiteral("3 schede con un campo che dichiara più caratteri di quanti ne può contenere: scheda 4 (Titolo "
                        "album); scheda 4 (descrizione del 2° file allegato); scheda 9 (Valore stimato)."),
         QStringLiteral("60 schede in cui «In vendita» non è né «Sì» né «No»"),
