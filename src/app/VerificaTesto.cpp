@@ -93,9 +93,6 @@ QStringList problemiArchivio(const ArchiveReport& a)
     if (a.journal == Journal::Complete)
         righe << QStringLiteral("un salvataggio non è terminato: con «Ripara», o alla prossima apertura "
                                 "dell'archivio, la scheda e le sue foto tornano come erano prima di quel salvataggio.");
-    else if (a.journal == Journal::Torn)
-        righe << QStringLiteral("resta la traccia di un salvataggio che non è mai cominciato: l'archivio è come "
-                                "prima, e la traccia viene eliminata alla prossima apertura dell'archivio.");
     if (a.tailBytes > 0)
         righe << QStringLiteral("alla fine del file ci sono %1 che non formano una scheda intera, resti di un "
                                 "salvataggio interrotto o di una copia incompleta. Il programma non li legge; con "
@@ -138,6 +135,9 @@ QStringList noteArchivio(const ArchiveReport& a)
         righe << QStringLiteral("%1 senza foto (ad esempio importate da un elenco).")
                      .arg(a.cardsWithoutPhotos == a.cards ? QStringLiteral("tutte le schede sono")
                                                           : conteggio(a.cardsWithoutPhotos, "scheda è", "schede sono"));
+    if (a.journal == Journal::Torn)
+        righe << QStringLiteral("resta la traccia di un salvataggio che non è mai cominciato: l'archivio è come "
+                                "prima, e la traccia viene eliminata alla prossima apertura dell'archivio.");
     if (a.links > 1)
         righe << QStringLiteral("lo stesso file ha %1 nomi nel disco (una copia fatta con collegamenti fisici): "
                                 "al prossimo salvataggio l'archivio diventa un file a sé e le altre copie restano "

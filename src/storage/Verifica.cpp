@@ -1,10 +1,11 @@
 #include "storage/Verifica.h"
 
+#include "platform/FileIo.h"
 #include "platform/ProgramFiles.h"
 #include "platform/SafeFile.h"
 #include "storage/Archivi.h"
 #include "storage/Archivio.h"
-#include "storage/FileIo.h"
+#include "storage/Journal.h"
 #include "storage/VerificaFoto.h"
 
 #include <QFile>
@@ -33,37 +34,9 @@ constexpr qint64 kCardsPerBlock = (qint64{1} << 20) / kCard; // reads of about 1
 // No photo of a card is this large: reading it would only exhaust the memory.
 constexpr qint64 kMaxPhotoBytes = qint64{1} << 30;
 
-const QString kJournalSuffix = QStringLiteral("-journal");
 const QString kTailSuffix = QStringLiteral(".coda");
 
-// A descriptor closed when it goes.
-class Fd {
-  public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-  private:
-    int m_fd;
-};
-
-QByteArray native(const QString& name)
-{
-    return QFile::encodeName(name);
-}
+using fileio::Fd;
 
 Entry entryOf(mode_t mode)
 {
@@ -87,20 +60,29 @@ Entry entryAt(int dirFd, const QString& name, struct stat* st = nullptr)
 {
     struct stat own {};
     struct stat& s = st ? *st : own;
-    if (::fstatat(dirFd, native(name).constData(), &s, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(dirFd, fileio::nativeName(name).constData(), &s, AT_SYMLINK_NOFOLLOW) != 0)
         return Entry::Missing;
     return entryOf(s.st_mode);
 }
 
-// The journal a save leaves beside an archive until it has ended.
-QString journalName(const QString& archiveFile)
+// The journal beside an archive, as the next opening of the archive would find it; a
+// link or a special file at its name is a foreign name, which the opening ignores too.
+Journal journalOf(const fileio::Dir& dir, const QString& archiveFile, Entry& foreignEntry)
 {
-    return u'.' + archiveFile + kJournalSuffix;
-}
-
-Journal journalOf(int dirFd, const QString& archiveFile)
-{
-    return entryAt(dirFd, journalName(archiveFile)) == Entry::Missing ? Journal::None : Journal::Complete;
+    foreignEntry = Entry::Missing;
+    switch (journal::inspect(dir, archiveFile)) {
+    case journal::State::None:
+        return Journal::None;
+    case journal::State::Complete:
+        return Journal::Complete;
+    case journal::State::Torn:
+        return Journal::Torn;
+    case journal::State::Foreign:
+        break;
+    }
+    struct stat st {};
+    foreignEntry = fileio::statAt(dir, journal::fileName(archiveFile), st) ? entryOf(st.st_mode) : Entry::Other;
+    return Journal::None;
 }
 
 // The archive's advisory lock on the open file, waited for as a save waits for it (the
@@ -179,9 +161,9 @@ Entry entryOfListed(int dirFd, const DirEntry& e)
 // A temporary file of ours that no write holds and that is older than any write lasts.
 bool staleTemporary(int dirFd, const QString& name, std::chrono::seconds age, qint64& bytes)
 {
-    const Fd fd(::openat(dirFd, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Fd fd(::openat(dirFd, fileio::nativeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -255,7 +237,7 @@ class Checker {
     }
 
     void listProgramFolder(std::vector<QString>& archives);
-    void openSubfolder(const QString& name, Entry& entry, Fd& fd);
+    void openSubfolder(const QString& name, Entry& entry, fileio::Dir& dir);
     void listPhotoFolder();
     void checkArchive(ArchiveReport& a);
     void checkCards(ArchiveReport& a, int fd);
@@ -267,9 +249,9 @@ class Checker {
     const Options& m_options;
     Report m_report;
     Progress m_progress;
-    Fd m_dir;
-    Fd m_photoDir;
-    Fd m_documentDir;
+    fileio::Dir m_dir;
+    fileio::Dir m_photoDir;
+    fileio::Dir m_documentDir;
 
     // The photo folder's files of the store's naming, by archive name.
     struct Photo {
@@ -291,11 +273,11 @@ class Checker {
 void Checker::listProgramFolder(std::vector<QString>& archives)
 {
     std::vector<QString> journals;
-    for (const DirEntry& e : listFolder(m_dir.get())) {
+    for (const DirEntry& e : listFolder(m_dir.fd())) {
         if (safefile::isTemporaryName(e.name))
             continue; // counted below, with those of the subfolders
-        if (e.name.size() > 1 + kJournalSuffix.size() && e.name.startsWith(u'.') && e.name.endsWith(kJournalSuffix)) {
-            journals.push_back(e.name.mid(1, e.name.size() - 1 - kJournalSuffix.size()));
+        if (const std::optional<QString> archive = journal::archiveOf(e.name)) {
+            journals.push_back(*archive);
             continue;
         }
         if (e.name.size() > 4 && e.name.endsWith(QLatin1String(".vin"), Qt::CaseInsensitive))
@@ -304,45 +286,42 @@ void Checker::listProgramFolder(std::vector<QString>& archives)
     std::sort(archives.begin(), archives.end(), precedeNelCatalogo);
     for (const QString& j : journals)
         if (std::find(archives.begin(), archives.end(), j) == archives.end())
-            m_report.orphanJournals << journalName(j);
+            m_report.orphanJournals << journal::fileName(j);
 
     for (const QString& name : {programfiles::kImpostazioni, programfiles::kPassword}) {
-        const Entry entry = entryAt(m_dir.get(), name);
+        const Entry entry = entryAt(m_dir.fd(), name);
         if (entry != Entry::Missing && entry != Entry::File)
             foreign(name, entry);
     }
 }
 
-void Checker::openSubfolder(const QString& name, Entry& entry, Fd& fd)
+void Checker::openSubfolder(const QString& name, Entry& entry, fileio::Dir& dir)
 {
-    entry = entryAt(m_dir.get(), name);
+    entry = entryAt(m_dir.fd(), name);
     if (entry == Entry::Missing)
         return;
     if (entry != Entry::Folder) {
         foreign(name, entry);
         return;
     }
-    // Opened without following a link put at the name after it was looked at.
-    const int opened = ::openat(m_dir.get(), native(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (opened < 0) {
-        if (errno == ELOOP || errno == ENOTDIR) {
-            entry = Entry::Link;
-            foreign(name, entry);
-        }
-        return;
+    // Through the door: never a link put at the name after it was looked at.
+    fileio::Failure why = fileio::Failure::None;
+    dir = fileio::Dir::openIn(m_dir, name, false, &why);
+    if (!dir.isOpen() && (why == fileio::Failure::Link || why == fileio::Failure::NotRegular)) {
+        entry = entryAt(m_dir.fd(), name);
+        foreign(name, entry == Entry::Folder ? Entry::Other : entry);
     }
-    fd.reset(opened);
 }
 
 void Checker::listPhotoFolder()
 {
-    if (!m_photoDir.valid())
+    if (!m_photoDir.isOpen())
         return;
-    for (DirEntry& e : listFolder(m_photoDir.get())) {
+    for (DirEntry& e : listFolder(m_photoDir.fd())) {
         std::optional<PhotoName> parsed = parsePhotoName(e.name);
         if (!parsed)
             continue;
-        const Entry entry = entryOfListed(m_photoDir.get(), e);
+        const Entry entry = entryOfListed(m_photoDir.fd(), e);
         m_photos[parsed->archive].push_back({std::move(e.name), parsed->lato, parsed->position, entry});
     }
 }
@@ -350,24 +329,20 @@ void Checker::listPhotoFolder()
 void Checker::checkArchive(ArchiveReport& a)
 {
     struct stat st {};
-    a.entry = entryAt(m_dir.get(), a.file, &st);
+    a.entry = entryAt(m_dir.fd(), a.file, &st);
     if (a.entry != Entry::File) {
         foreign(a.file, a.entry);
         return;
     }
-    const Fd fd(::openat(m_dir.get(), native(a.file).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
-        if (errno == ELOOP) {
-            a.entry = Entry::Link;
+    fileio::Failure why = fileio::Failure::None;
+    const Fd fd = fileio::openRegular(m_dir, a.file, O_RDONLY, &why, &st);
+    if (!fd.isOpen()) {
+        if (why == fileio::Failure::Link || why == fileio::Failure::NotRegular) {
+            a.entry = entryAt(m_dir.fd(), a.file);
             foreign(a.file, a.entry);
         } else {
             a.unreadable = true;
         }
-        return;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        a.entry = entryOf(st.st_mode);
-        foreign(a.file, a.entry);
         return;
     }
     // Under the read lock, nobody is saving: a journal seen now is one left behind.
@@ -375,7 +350,10 @@ void Checker::checkArchive(ArchiveReport& a)
         a.busy = true;
         return;
     }
-    a.journal = journalOf(m_dir.get(), a.file);
+    Entry journalEntry = Entry::Missing;
+    a.journal = journalOf(m_dir, a.file, journalEntry);
+    if (journalEntry != Entry::Missing)
+        foreign(journal::fileName(a.file), journalEntry);
     checkCards(a, fd.get());
 }
 
@@ -476,21 +454,21 @@ struct PhotoResult {
     Entry entry = Entry::File;
     bool read = false;
 };
-PhotoResult checkPhoto(int dirFd, const QString& name, bool decode)
+PhotoResult checkPhoto(const fileio::Dir& dir, const QString& name, bool decode)
 {
     PhotoResult r;
-    const Fd fd(::openat(dirFd, native(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    fileio::Failure why = fileio::Failure::None;
     struct stat st {};
-    if (!fd.valid() && errno == ELOOP) {
+    const Fd fd = fileio::openRegular(dir, name, O_RDONLY, &why, &st);
+    if (why == fileio::Failure::Link || why == fileio::Failure::NotRegular) {
         r.fault = PhotoFault::Foreign;
-        r.entry = Entry::Link;
-    } else if (!fd.valid() && errno == ENOENT) {
+        r.entry = entryAt(dir.fd(), name);
+        if (r.entry == Entry::File || r.entry == Entry::Missing)
+            r.entry = Entry::Other; // changed since it was opened
+    } else if (why == fileio::Failure::Missing) {
         r.fault = PhotoFault::Missing; // gone since the folder was listed
-    } else if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
+    } else if (!fd.isOpen()) {
         r.fault = PhotoFault::Unreadable;
-    } else if (!S_ISREG(st.st_mode)) {
-        r.fault = PhotoFault::Foreign;
-        r.entry = entryOf(st.st_mode);
     } else if (decode) {
         r.read = true;
         if (st.st_size > kMaxPhotoBytes) {
@@ -532,7 +510,7 @@ void Checker::checkPhotos()
                 m_progress.done = static_cast<qint64>(i);
                 report(Progress::Phase::Photos, programfiles::kFotoVinili + u'/' + name);
             }
-            results[i] = checkPhoto(m_photoDir.get(), name, m_options.photos);
+            results[i] = checkPhoto(m_photoDir, name, m_options.photos);
         }
     };
     std::vector<std::thread> helpers;
@@ -582,8 +560,8 @@ void Checker::countTemporaries(int dirFd)
 
 Report Checker::run()
 {
-    m_dir.reset(::open(native(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!m_dir.valid())
+    m_dir = fileio::Dir::open(m_folder);
+    if (!m_dir.isOpen())
         throw EArchivioAccess("archive access failed: program folder");
     m_report.photosChecked = m_options.photos;
 
@@ -599,7 +577,7 @@ Report Checker::run()
         a.file = file;
         a.name = nomeArchivio(file);
         struct stat st {};
-        if (entryAt(m_dir.get(), file, &st) == Entry::File)
+        if (entryAt(m_dir.fd(), file, &st) == Entry::File)
             m_progress.total += st.st_size;
         m_report.archives.push_back(std::move(a));
     }
@@ -621,7 +599,7 @@ Report Checker::run()
                 continue;
             ++m_report.orphanPhotos;
             struct stat st {};
-            const Entry entry = entryAt(m_photoDir.get(), p.name, &st);
+            const Entry entry = entryAt(m_photoDir.fd(), p.name, &st);
             if (entry == Entry::File)
                 m_report.orphanPhotoBytes += st.st_size;
             else if (entry != Entry::Missing)
@@ -629,9 +607,9 @@ Report Checker::run()
         }
     }
     checkPhotos();
-    countTemporaries(m_dir.get());
-    countTemporaries(m_photoDir.get());
-    countTemporaries(m_documentDir.get());
+    for (const fileio::Dir* dir : {&m_dir, &m_photoDir, &m_documentDir})
+        if (dir->isOpen())
+            countTemporaries(dir->fd());
     cancelPoint();
     std::sort(m_report.foreign.begin(), m_report.foreign.end(),
               [](const Foreign& x, const Foreign& y) { return x.path < y.path; });
@@ -644,7 +622,8 @@ qint64 ArchiveReport::problems() const
 {
     if (entry != Entry::File || unreadable || busy)
         return 1;
-    return (tailBytes > 0) + (journal != Journal::None) + badLengthCards + badSaleCards + photoProblemCount;
+    // A torn journal is a save that never began: the next opening removes it, nothing lost.
+    return (tailBytes > 0) + (journal == Journal::Complete) + badLengthCards + badSaleCards + photoProblemCount;
 }
 
 qint64 Report::cards() const
@@ -684,45 +663,69 @@ Report check(const QString& programFolder, const Options& options)
     return Checker(programFolder, options).run();
 }
 
-bool rollBack(const QString&, const QString&)
+namespace {
+
+// The archive `file` of the folder, opened as every window opens it: a journal left by a
+// save that did not end is rolled back first, under the write lock. Never made when missing.
+bool openArchive(const fileio::Dir& dir, const QString& file, TArchivio& archivio)
 {
-    return false;
+    struct stat st {};
+    if (!fileio::statAt(dir, file, st) || !S_ISREG(st.st_mode))
+        return false;
+    try {
+        archivio.open(dir, file);
+        return true;
+    } catch (const EArchivioAccess&) {
+        return false;
+    }
+}
+
+} // namespace
+
+bool rollBack(const QString& programFolder, const QString& file)
+{
+    const fileio::Dir dir = fileio::Dir::open(programFolder);
+    if (!dir.isOpen() || journal::inspect(dir, file) != journal::State::Complete)
+        return false;
+    TArchivio archivio;
+    return openArchive(dir, file, archivio) && !journal::pending(dir, file);
 }
 
 QString moveTornTail(const QString& programFolder, const QString& file, const QString& safetyFolder)
 {
-    const Fd dir(::open(native(programFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.valid())
+    const fileio::Dir dir = fileio::Dir::open(programFolder);
+    TArchivio archivio;
+    if (!dir.isOpen() || !openArchive(dir, file, archivio))
         return {};
-    const Fd fd(::openat(dir.get(), native(file).constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
-    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    // A save of another program ends first; the tail is looked at once none can begin.
-    if (lockWithin(fd.get(), F_WRLCK, TArchivioLock::defaultWait()) == Lock::Busy)
-        return {};
-    if (journalOf(dir.get(), file) != Journal::None || ::fstat(fd.get(), &st) != 0)
-        return {};
-    const qint64 tail = st.st_size % kCard;
-    if (tail == 0)
-        return {};
-    QByteArray bytes(static_cast<qsizetype>(tail), Qt::Uninitialized);
-    if (!fileio::readFullyAt(fd.get(), bytes.data(), static_cast<std::size_t>(tail), st.st_size - tail))
-        return {};
+    try {
+        // A save of another program ends first; the tail is looked at once none can begin.
+        const TArchivioLock lock(archivio, TArchivioLock::Kind::Write);
+        const std::int64_t size = archivio.sizeBytes();
+        const qint64 tail = size % kCard;
+        if (tail == 0 || journal::pending(dir, file))
+            return {};
+        QByteArray bytes(static_cast<qsizetype>(tail), Qt::Uninitialized);
+        if (!fileio::readFullyAt(archivio.handle(), bytes.data(), static_cast<std::size_t>(tail), size - tail))
+            return {};
 
-    if (::mkdirat(dir.get(), native(safetyFolder).constData(), 0777) != 0 && errno != EEXIST)
+        fileio::Failure why = fileio::Failure::None;
+        const fileio::Dir safety = fileio::Dir::openIn(dir, safetyFolder, true, &why);
+        if (!safety.isOpen())
+            return {};
+        const QString kept = file + kTailSuffix;
+        SafeFile copy(safety, kept);
+        if (!copy.write(bytes) || copy.commitNew() != SafeFile::NewResult::Done)
+            return {};
+        // Only once the bytes are safe elsewhere do they leave the archive; the other names
+        // of a file copied with its hard links keep theirs.
+        if (archivio.shared())
+            archivio.makePrivate();
+        if (!fileio::truncate(archivio.handle(), size - tail) || !fileio::syncData(archivio.handle()))
+            return {};
+        return safetyFolder + u'/' + kept;
+    } catch (const EArchivioAccess&) {
         return {};
-    if (entryAt(dir.get(), safetyFolder) != Entry::Folder)
-        return {};
-    const QString kept = safetyFolder + u'/' + file + kTailSuffix;
-    SafeFile copy(programFolder + kept);
-    if (!copy.write(bytes) || copy.commitNew() != SafeFile::NewResult::Done)
-        return {};
-    safefile::syncFolder(native(programFolder));
-    // Only once the bytes are safe elsewhere do they leave the archive.
-    if (::ftruncate(fd.get(), st.st_size - tail) != 0 || fileio::systemCalls().syncData(fd.get()) != 0)
-        return {};
-    return kept;
+    }
 }
 
 } // namespace verifica

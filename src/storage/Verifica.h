@@ -90,7 +90,7 @@ struct ArchiveReport {
     std::vector<PhotoProblem> photoProblems;
 
     // Faults of the archive itself or its photos (not the notes: hard links, cards without
-    // photos).
+    // photos, a torn journal).
     qint64 problems() const;
 };
 

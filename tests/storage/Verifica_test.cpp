@@ -3,12 +3,14 @@
 
 #include "platform/SafeFile.h"
 #include "storage/Archivio.h"
+#include "storage/Salvataggio.h"
 #include "storage/Verifica.h"
 #include "storage/VerificaFoto.h"
 #include "support/Collezione.h"
 #include "support/FailingCalls.h"
 #include "support/Files.h"
 #include "support/PictureFiles.h"
+#include "support/ScriptedCalls.h"
 #include "support/Fixture.h"
 
 #include <QBuffer>
@@ -309,6 +311,7 @@ TEST_F(VerificaTest, LinksAndSpecialFilesAtOurNamesAreNamedAndNeverReadThrough)
          Entry::Link},
         {"Foto_Vinili/Rock_Foto_B_2.jpg", fifo("Foto_Vinili/Rock_Foto_B_2.jpg"), Entry::Fifo},
         {"Foto_Vinili/Rock_Foto_A_9.jpg", fifo("Foto_Vinili/Rock_Foto_A_9.jpg"), Entry::Fifo},
+        {".Rock.vin-journal", fifo(".Rock.vin-journal"), Entry::Fifo},
     };
     std::vector<verifica::Foreign> expected;
     for (const Case& c : cases) {
@@ -328,7 +331,8 @@ TEST_F(VerificaTest, LinksAndSpecialFilesAtOurNamesAreNamedAndNeverReadThrough)
     EXPECT_EQ(rock->photoProblems, (std::vector<verifica::PhotoProblem>{{2, Lato::Copertina, PhotoFault::Foreign},
                                                                         {2, Lato::Disco, PhotoFault::Foreign}}));
     EXPECT_EQ(r.orphanPhotos, 1) << "the FIFO past the last card";
-    EXPECT_EQ(r.problems(), 9) << "each foreign name once";
+    EXPECT_EQ(rock->journal, verifica::Journal::None) << "a FIFO is no journal of ours";
+    EXPECT_EQ(r.problems(), 10) << "each foreign name once";
 }
 
 TEST_F(VerificaTest, PhotoFoldersThatAreNotFoldersOfOursAreNotEntered)
@@ -503,4 +507,87 @@ TEST_F(VerificaTest, AnArchiveUsedWithoutLocksIsCheckedAllTheSame)
                                         QStringLiteral("Ripristino_x"))
                      .isEmpty());
     EXPECT_EQ(QFileInfo(pathOf("Rock.vin")).size(), 2 * qint64(kSchedaSize));
+}
+
+// The checker as the judge of a save cut short: a card and its two photos rewritten, the
+// machine stopped at each call of the save in turn and the power cut. Whatever the moment,
+// the folder is wholly old or wholly new, or a complete journal says that it is neither;
+// rolling that back leaves the folder whole and the card and its photos as they were.
+TEST_F(VerificaTest, ASaveCutAtAnyCallIsSeenAndRolledBackWhole)
+{
+    const std::vector<TScheda> cards = {card("Uno"), card("Due"), card("Tre")};
+    const QByteArray oldPhotos[2] = {photo(1), photo(2)};
+    salvataggio::Richiesta richiesta;
+    richiesta.posizione = 2;
+    richiesta.scheda = card("Nuova", kInVenditaSi);
+    richiesta.nomeArchivio = QStringLiteral("Rock");
+    richiesta.foto = {photo(3), photo(4)};
+    const QString names[2] = {QStringLiteral("Rock_Foto_A_2.jpg"), QStringLiteral("Rock_Foto_B_2.jpg")};
+    const auto reset = [&] {
+        for (const QString& name : QDir(platform.programFolder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(pathOf(name));
+        for (const QString& name : QDir(pathOf("Foto_Vinili")).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(fotoPath(name));
+        ASSERT_TRUE(writeCards(pathOf("Rock.vin"), cards));
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(writeFile(fotoPath(names[i]), oldPhotos[i]));
+    };
+    const auto save = [&] {
+        try {
+            TArchivio archivio;
+            archivio.open(pathOf("Rock.vin"));
+            salvataggio::salva(archivio, richiesta);
+        } catch (const EArchivioAccess&) {
+        }
+    };
+    // Which of the two states the card and its photos are in: 0 old, 1 new, -1 neither.
+    const auto state = [&] {
+        const QByteArray archive = readFile(pathOf("Rock.vin"));
+        const QByteArray second = archive.mid(kSchedaSize, kSchedaSize);
+        const QByteArray both = readFile(fotoPath(names[0])) + readFile(fotoPath(names[1]));
+        const auto bytesOf = [](const TScheda& s) { return QByteArray(reinterpret_cast<const char*>(&s), kSchedaSize); };
+        if (archive.size() == qsizetype(3 * kSchedaSize) && second == bytesOf(cards[1]) &&
+            both == oldPhotos[0] + oldPhotos[1])
+            return 0;
+        if (archive.size() == qsizetype(3 * kSchedaSize) && second == bytesOf(richiesta.scheda) &&
+            both == *richiesta.foto[0] + *richiesta.foto[1])
+            return 1;
+        return -1;
+    };
+
+    reset();
+    int total = 0;
+    {
+        ScriptedCalls counting;
+        save();
+        total = counting.calls();
+    }
+    ASSERT_EQ(state(), 1);
+    int rolledBack = 0;
+    for (int n = 1; n <= total + 1; ++n) {
+        SCOPED_TRACE(n);
+        reset();
+        {
+            ScriptedCalls calls(true);
+            calls.faultAt(n, ScriptedCalls::Fault::Crash);
+            save();
+            calls.powerCut();
+        }
+        const verifica::Report r = check();
+        const verifica::Journal journal = r.archives.at(0).journal;
+        if (state() == -1) {
+            ASSERT_EQ(journal, verifica::Journal::Complete) << "a half-done save is never silent";
+        }
+        if (journal == verifica::Journal::Complete) {
+            EXPECT_TRUE(r.repairable());
+            ASSERT_TRUE(verifica::rollBack(platform.programFolder, QStringLiteral("Rock.vin")));
+            EXPECT_EQ(state(), 0);
+            ++rolledBack;
+        }
+        const verifica::Report after = check();
+        EXPECT_EQ(after.problems(), 0);
+        EXPECT_NE(after.archives.at(0).journal, verifica::Journal::Complete);
+        EXPECT_NE(state(), -1);
+    }
+    EXPECT_GT(rolledBack, 0) << "some cut left a save to roll back";
 }
