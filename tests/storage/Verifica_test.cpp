@@ -228,11 +228,16 @@ TEST_F(VerificaTest, ATornTailIsMovedAsideAfterWhichTheArchiveIsWhole)
     EXPECT_EQ(before.problems(), 1);
     EXPECT_TRUE(before.repairable());
 
+    // A copy made with hard links keeps its bytes: the archive gets a file of its own.
+    QTemporaryDir copy;
+    ASSERT_EQ(::link(qPrintable(pathOf("Rock.vin")), qPrintable(copy.filePath("Rock.vin"))), 0);
+
     const QString safety = QStringLiteral("Ripristino_2024-03-24_1030");
     const QString kept = verifica::moveTornTail(platform.programFolder, QStringLiteral("Rock.vin"), safety);
     EXPECT_EQ(kept, safety + QStringLiteral("/Rock.vin.coda"));
     EXPECT_EQ(readFile(pathOf(kept)), torn);
     EXPECT_EQ(readFile(pathOf("Rock.vin")), whole);
+    EXPECT_EQ(readFile(copy.filePath("Rock.vin")), whole + torn);
 
     const verifica::Report after = check();
     EXPECT_EQ(after.problems(), 0);
