@@ -428,12 +428,8 @@ void TfrmCartoline::cmdSalvaClick()
 
 QString msgFotoNonSalvate(fileio::Failure motivo)
 {
-    if (motivo == fileio::Failure::Link || motivo == fileio::Failure::NotRegular)
-        return QStringLiteral("La scheda è stata salvata, ma non le sue foto.\n\n") +
-               ProgramFolder::refusal(ProgramFolder::Sub::Foto, motivo);
-    return QStringLiteral("Attenzione: la scheda è stata salvata, ma non è stato possibile salvare le foto. "
-                          "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
-                          "del programma.");
+    return QStringLiteral("La scheda è stata salvata, ma non le sue foto.\n\n") +
+           ProgramFolder::refusal(ProgramFolder::Sub::Foto, motivo);
 }
 
 void TfrmCartoline::naviga(Verso verso)

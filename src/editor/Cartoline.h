@@ -129,7 +129,7 @@ class TfrmCartoline : public TForm {
 };
 
 // Said after a save whose card was written but whose photos could not be: the photo
-// folder is refused (`motivo` Link or NotRegular) or cannot be made.
+// folder is refused (`motivo` Link or NotRegular).
 QString msgFotoNonSalvate(fileio::Failure motivo);
 
 // Said once per archive opening when a save finds that the folder keeps no locks (a

@@ -284,7 +284,7 @@ int removeStaleTemporaries(const fileio::Dir& folder, std::chrono::seconds age)
         const fileio::Fd fd = fileio::openRegular(folder, name, O_RDONLY, nullptr, &opened);
         struct stat named {};
         // Still the file that was looked at, not one put in its place meanwhile.
-        if (fd && now.tv_sec - opened.st_mtim.tv_sec > age.count() && !heldByAWriter(fd.get()) &&
+        if (fd && now.tv_sec - opened.st_mtim.tv_sec >= age.count() && !heldByAWriter(fd.get()) &&
             fileio::statAt(folder, name, named) && fileio::idOf(named) == fileio::idOf(opened) &&
             fileio::remove(folder, name))
             ++removed;

@@ -231,7 +231,7 @@ Recovery recover(TArchivio& archive)
     return rollBack(archive, record) ? Recovery::RolledBack : Recovery::Failed;
 }
 
-int removeStaleAsides(const fileio::Dir& folder, const fileio::Dir& photos)
+int removeStaleAsides(const fileio::Dir& folder, const fileio::Dir& photos, std::chrono::seconds age)
 {
     // A journal waiting for its archive to be opened may still need an old photo.
     bool waiting = false;
@@ -250,13 +250,13 @@ int removeStaleAsides(const fileio::Dir& folder, const fileio::Dir& photos)
         struct stat st {};
         // The rename that moved it aside is its last change: the time to go by.
         if (fileio::isTemporaryName(name, fileio::kAsideSuffix) && fileio::statAt(photos, name, st) &&
-            now.tv_sec - st.st_ctim.tv_sec > 3600 && fileio::remove(photos, name))
+            now.tv_sec - st.st_ctim.tv_sec >= age.count() && fileio::remove(photos, name))
             ++removed;
     });
     return removed;
 }
 
-void tidy(const ProgramFolder& folder)
+void tidy(const ProgramFolder& folder, std::chrono::seconds age)
 {
     const fileio::Dir& root = folder.root();
     if (!root.isOpen())
@@ -275,12 +275,12 @@ void tidy(const ProgramFolder& folder)
             // Busy, foreign or failing: its next opening tries again.
         }
     }
-    safefile::removeStaleTemporaries(root);
+    safefile::removeStaleTemporaries(root, age);
     for (const auto sub : {ProgramFolder::Sub::Foto, ProgramFolder::Sub::Documenti})
         if (const auto dir = folder.existingSub(sub))
-            safefile::removeStaleTemporaries(*dir);
+            safefile::removeStaleTemporaries(*dir, age);
     if (const auto photos = folder.existingSub(ProgramFolder::Sub::Foto))
-        removeStaleAsides(root, *photos);
+        removeStaleAsides(root, *photos, age);
 }
 
 } // namespace journal

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -95,12 +96,14 @@ bool rollBack(TArchivio& archive, const Record& record);
 // and their removal: old photos moved aside (".groovarium-*.old"). Removed from `photos`
 // once older than an hour, when no journal waits in `folder` that could still need them.
 // Returns how many.
-int removeStaleAsides(const fileio::Dir& folder, const fileio::Dir& photos);
+int removeStaleAsides(const fileio::Dir& folder, const fileio::Dir& photos,
+                      std::chrono::seconds age = std::chrono::seconds(3600));
 
 // The clean-up when an archive is opened: every journal waiting in the program folder is
 // rolled back (each under its archive's lock; an archive another program is saving
 // into is left to that program), then the stale temporary files of ours go from the
-// folder and its two folders, and the old photos moved aside by an interrupted change.
-void tidy(const ProgramFolder& folder);
+// folder and its two folders, and the old photos moved aside by an interrupted change,
+// once older than `age` (an hour; tests give 0).
+void tidy(const ProgramFolder& folder, std::chrono::seconds age = std::chrono::seconds(3600));
 
 } // namespace journal

@@ -74,6 +74,11 @@ Esito salva(TArchivio& archivio, const Richiesta& richiesta)
     std::vector<std::unique_ptr<SafeFile>> nuove;
     if (richiesta.foto[0] || richiesta.foto[1]) {
         foto = fileio::Dir::openIn(cartella, programfiles::kFotoVinili, true, &esito.motivoFoto);
+        // A link or a file at the folder's name is refused, and the card saved alone, as
+        // the user is told; a folder that cannot be opened or made fails the whole save.
+        if (!foto.isOpen() && esito.motivoFoto != fileio::Failure::Link &&
+            esito.motivoFoto != fileio::Failure::NotRegular)
+            fallito("photo folder");
         esito.fotoSalvate = foto.isOpen();
     }
     if (foto.isOpen()) {

@@ -40,8 +40,8 @@ struct Esito {
     int posizione = 0;      // the card's position, which its photos are filed under
     bool riscritta = false; // an existing card rewritten; false: appended
     bool senzaBlocco = false; // the file system keeps no locks: saved without
-    // The photo folder is refused (a link, a file at its name) or cannot be made: the
-    // card is saved without its photos, and `motivoFoto` says why.
+    // The photo folder is refused (a link, or anything but a folder at its name): the card
+    // is saved without its photos, and `motivoFoto` says why (Link, NotRegular).
     bool fotoSalvate = true;
     fileio::Failure motivoFoto = fileio::Failure::None;
 };
