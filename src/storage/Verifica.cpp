@@ -167,7 +167,8 @@ bool staleTemporary(int dirFd, const QString& name, std::chrono::seconds age, qi
         return false;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - st.st_mtim.tv_sec < age.count())
+    // By the change time: a photo moved aside by a save keeps its old modification time.
+    if (now.tv_sec - st.st_ctim.tv_sec < age.count())
         return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;

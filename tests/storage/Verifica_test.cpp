@@ -459,30 +459,25 @@ TEST(VerificaFoto, AJpegIsWholeOnlyUpToItsEndMarker)
 
 TEST_F(VerificaTest, OnlyStaleTemporariesOfOursAreCounted)
 {
-    const auto age = [](const QString& path, int seconds) {
-        const struct timespec times[2] = {{time(nullptr) - seconds, 0}, {time(nullptr) - seconds, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, qPrintable(path), times, 0), 0);
-    };
     ASSERT_TRUE(writeFile(pathOf(".groovarium-abc123.tmp"), QByteArray(100, 'x')));
-    age(pathOf(".groovarium-abc123.tmp"), 7200);
     ASSERT_TRUE(writeFile(fotoPath(".groovarium-zz9.tmp"), QByteArray(20, 'x')));
-    age(fotoPath(".groovarium-zz9.tmp"), 7200);
-    ASSERT_TRUE(writeFile(pathOf("Documenti_Allegati/.groovarium-recente.tmp"), "x")); // a write going on
-    ASSERT_TRUE(writeFile(pathOf(".groovarium-NOSTRO.tmp"), "x"));                     // not a name of ours
-    age(pathOf(".groovarium-NOSTRO.tmp"), 7200);
-    SafeFile writing(pathOf("Documenti_Allegati/Lungo.pdf")); // old, but a writer holds it
+    ASSERT_TRUE(writeFile(fotoPath(".groovarium-vecchia.old"), QByteArray(7, 'x'))); // a photo moved aside
+    ASSERT_TRUE(writeFile(pathOf("Documenti_Allegati/.groovarium-recente.tmp"), "x"));
+    ASSERT_TRUE(writeFile(pathOf(".groovarium-NOSTRO.tmp"), "x")); // not a name of ours
+    SafeFile writing(pathOf("Documenti_Allegati/Lungo.pdf"));   // a writer holds it
     ASSERT_TRUE(writing.isOpen());
-    age(writing.temporaryPath(), 7200);
 
+    // Younger than an hour: a write may still be going on.
     const verifica::Report r = check();
-    EXPECT_EQ(r.staleTemporaries, 2);
-    EXPECT_EQ(r.staleTemporaryBytes, 120);
-    EXPECT_EQ(r.problems(), 0) << "they go at the next opening of an archive";
+    EXPECT_EQ(r.staleTemporaries, 0);
 
     // As the crash tests count them: every one that no writer holds, whatever its age.
     verifica::Options all;
     all.temporaryAge = std::chrono::seconds(0);
-    EXPECT_EQ(verifica::check(platform.programFolder, all).staleTemporaries, 3);
+    const verifica::Report left = verifica::check(platform.programFolder, all);
+    EXPECT_EQ(left.staleTemporaries, 4);
+    EXPECT_EQ(left.staleTemporaryBytes, 128);
+    EXPECT_EQ(left.problems(), 0) << "they go at the next opening of an archive";
 }
 
 TEST_F(VerificaTest, TheCheckStopsWhenCancelled)
