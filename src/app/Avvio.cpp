@@ -10,6 +10,7 @@
 #include "app/OpenURL.h"
 #include "app/Ripristino.h"
 #include "app/Splash.h"
+#include "app/Verifica.h"
 #include "backup/Settings.h"
 #include "platform/AppLook.h"
 #include "platform/ImageButton.h"
@@ -55,10 +56,12 @@ TfrmAvvio::TfrmAvvio(TGroovarium& app) : m_app(app)
                       "Apri archivio esistente");
     btnApp02 = button("btnApp02", "avvio/btn_apri", QRect(571, 434, 340, 64), &TfrmAvvio::imgApp02Click,
                       "Apri archivio esistente");
-    btnBackup = button("btnBackup", "avvio/btn_backup", QRect(36, 534, 300, 56), &TfrmAvvio::btnBackupClick,
+    btnBackup = button("btnBackup", "avvio/btn_backup", QRect(36, 534, 200, 56), &TfrmAvvio::btnBackupClick,
                        "Backup della collezione");
-    btnRipristino = button("btnRipristino", "avvio/btn_ripristino", QRect(350, 534, 300, 56),
+    btnRipristino = button("btnRipristino", "avvio/btn_ripristino", QRect(246, 534, 200, 56),
                            &TfrmAvvio::btnRipristinoClick, "Ripristina da backup");
+    btnVerifica = button("btnVerifica", "avvio/btn_verifica", QRect(456, 534, 200, 56), &TfrmAvvio::btnVerificaClick,
+                         "Verifica collezione");
     creaStrisciaBackup(panel);
     imgCrediti = button("imgCrediti", "icons/crediti", QRect(20, 622, 52, 52), &TfrmAvvio::imgCreditiClick, "Crediti");
     imgSito = button("imgSito", "avvio/sito", QRect(322, 626, 350, 44), &TfrmAvvio::imgSitoClick,
@@ -130,6 +133,11 @@ void TfrmAvvio::btnRipristinoClick()
 {
     ripristinaDaBackup(*this, m_app.platform());
     aggiornaBackup(false);
+}
+
+void TfrmAvvio::btnVerificaClick()
+{
+    verificaCollezione(*this, m_app.platform());
 }
 
 void TfrmAvvio::cmdChiudiConsiglioClick()

@@ -7,8 +7,8 @@ class QPushButton;
 class TGroovarium;
 class TImageButton;
 
-// The start screen: create or open an archive, back the collection up or restore it,
-// help, about, credits, site, exit. It says when the last verified backup was made and,
+// The start screen: create or open an archive, back the collection up, restore or check
+// it, help, about, credits, site, exit. It says when the last verified backup was made and,
 // once per start, suggests one when none was ever made or the last is old.
 class TfrmAvvio : public TForm {
     Q_OBJECT
@@ -26,6 +26,7 @@ class TfrmAvvio : public TForm {
     TImageButton* imgEsci = nullptr;
     TImageButton* btnBackup = nullptr;
     TImageButton* btnRipristino = nullptr;
+    TImageButton* btnVerifica = nullptr;
     QLabel* lblUltimoBackup = nullptr;
     QWidget* panConsiglio = nullptr;
     QLabel* lblConsiglio = nullptr;
@@ -40,6 +41,7 @@ class TfrmAvvio : public TForm {
     void imgEsciClick();
     void btnBackupClick();
     void btnRipristinoClick();
+    void btnVerificaClick();
     void cmdChiudiConsiglioClick();
 
   protected:

@@ -21,13 +21,15 @@ const GuidaTopic& guidaAvvio()
             QStringLiteral("La schermata iniziale presenta due aree di lavoro: a sinistra \"Crea nuovo archivio\", "
                            "per preparare un archivio vuoto a cui dare un nome; a destra \"Apri archivio "
                            "esistente\", per scegliere dall'elenco l'archivio su cui lavorare. Sotto di esse si "
-                           "trovano \"Backup della collezione\", \"Ripristina da backup\" e la data dell'ultimo "
-                           "backup."),
+                           "trovano \"Backup della collezione\", \"Ripristina da backup\", \"Verifica collezione\" e la "
+                           "data dell'ultimo backup."),
             QStringLiteral("Tutti i dati si trovano nella cartella in cui è installato il programma: gli archivi, "
                            "le fotografie dei dischi e i documenti allegati. Con \"Backup della collezione\" tutta la "
                            "collezione si salva in un unico file, riletto e verificato, su una chiavetta USB o su un "
                            "altro disco; con \"Ripristina da backup\" la si recupera senza perdere nulla di ciò che "
-                           "la cartella contiene in quel momento."),
+                           "la cartella contiene in quel momento. \"Verifica collezione\" controlla che ogni "
+                           "archivio e ogni foto si leggano per intero e dice, in un rapporto, che cosa va "
+                           "sistemato."),
             QStringLiteral("Per creare un archivio si sceglie \"Crea nuovo archivio\", si scrive il nome e si preme "
                            "\"Applica e chiudi\". Conviene usare nomi completi e descrittivi, ad esempio \"Rock "
                            "anni 70\" oppure \"Jazz - prime stampe\": il nome compare nell'elenco degli archivi e "
@@ -360,12 +362,52 @@ const GuidaTopic& guidaRipristino()
     return topic;
 }
 
+const GuidaTopic& guidaVerifica()
+{
+    static const GuidaTopic topic{
+        QStringLiteral("Verifica collezione"),
+        {
+            QStringLiteral("Con \"Verifica collezione\", nella schermata iniziale, il programma controlla tutta la "
+                           "collezione, come un medico che fa un controllo generale: legge ogni archivio fino "
+                           "all'ultimo byte e ogni foto fino alla fine, e alla fine mostra un rapporto che dice che "
+                           "cosa ha trovato, con i numeri. La verifica non modifica nulla."),
+            QStringLiteral("Di ogni archivio si controlla che sia fatto di schede intere, che nessun campo dichiari "
+                           "più caratteri di quanti ne può contenere e che il segno \"In vendita\" sia \"Sì\" "
+                           "oppure \"No\". Una scheda che non rispetta queste regole è stata danneggiata, ad "
+                           "esempio da un'interruzione di corrente durante il salvataggio o da una copia fatta male."),
+            QStringLiteral("Delle foto si controlla che ogni scheda abbia le sue, copertina e disco, e che ogni "
+                           "foto sia completa fino all'ultimo byte: una foto copiata solo in parte, o rovinata da una "
+                           "chiavetta scollegata troppo presto, viene segnalata. Per non impiegare troppo tempo con "
+                           "migliaia di foto, la verifica non le ridisegna: ne legge l'intestazione e ne segue la "
+                           "struttura fino al segno di fine. Togliendo \"Leggi ogni foto per intero\" si "
+                           "controlla solo che le foto ci siano. Una scheda senza nessuna foto, ad esempio una scheda "
+                           "importata da un elenco, non è un problema."),
+            QStringLiteral("Il rapporto indica anche le foto che non appartengono a nessuna scheda (di solito di "
+                           "archivi eliminati), i file temporanei rimasti da salvataggi interrotti, che il programma "
+                           "elimina da sé alla prossima apertura di un archivio, e i collegamenti o i file speciali "
+                           "che qualcuno ha messo al posto di un archivio, di una foto, della password o delle "
+                           "impostazioni: il programma non li apre e non li sovrascrive mai."),
+            QStringLiteral("Durante la verifica la finestra mostra l'archivio o la foto che sta controllando e quanta "
+                           "parte del lavoro è fatta; \"Annulla\" la interrompe in qualunque momento. Un archivio "
+                           "di centomila schede si verifica in meno di un secondo; le foto richiedono più tempo."),
+            QStringLiteral("Il pulsante \"Ripara\" compare solo quando c'è qualcosa che si può riparare senza "
+                           "perdere nulla, e chiede conferma prima di agire. Un salvataggio rimasto a metà viene "
+                           "annullato: la scheda e le sue foto tornano come erano prima. I byte di una scheda "
+                           "incompleta alla fine di un archivio vengono spostati in una cartella \"Ripristino_\" "
+                           "seguita dalla data e dall'ora, dentro la cartella del programma, e l'archivio torna "
+                           "fatto di schede intere. Nient'altro viene modificato: le schede e le foto danneggiate "
+                           "vanno corrette a mano dalla scheda, oppure recuperate da un backup."),
+        }};
+    return topic;
+}
+
 const GuidaTopic* guidaArgomento(const QString& nome)
 {
     const std::pair<const char*, const GuidaTopic& (*)()> argomenti[] = {
         {"avvio", &guidaAvvio},           {"archivi", &guidaArchivi},           {"importazione", &guidaImportazione},
         {"cartoline", &guidaCartoline},   {"esportazione", &guidaEsportazione}, {"statistiche", &guidaStatistiche},
         {"inventario", &guidaInventario}, {"backup", &guidaBackup},           {"ripristino", &guidaRipristino}, {"copertine", &guidaCopertine},
+        {"verifica", &guidaVerifica},
     };
     for (const auto& [chiave, argomento] : argomenti)
         if (nome == QLatin1String(chiave))
@@ -377,7 +419,8 @@ std::vector<const GuidaTopic*> guidaArgomenti()
 {
     return {&guidaAvvio(),      &guidaArchivi(),      &guidaImportazione(), &guidaCartoline(),
             &guidaCopertine(),  &guidaEsportazione(), &guidaStatistiche(),  &guidaInventario(),
-            &guidaBackup(),     &guidaRipristino()};
+            &guidaBackup(),     &guidaRipristino(),
+            &guidaVerifica()};
 }
 
 QString testoGuida(const GuidaTopic& topic)

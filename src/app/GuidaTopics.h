@@ -22,10 +22,11 @@ const GuidaTopic& guidaStatistiche();  // collection statistics
 const GuidaTopic& guidaInventario();   // insurance inventory
 const GuidaTopic& guidaBackup();       // backup of the whole collection
 const GuidaTopic& guidaRipristino();   // restore from a backup
+const GuidaTopic& guidaVerifica();     // the check of the collection
 
 // The topic a window names for its help ("avvio", "archivi", "importazione",
 // "cartoline", "esportazione", "statistiche", "inventario", "backup", "ripristino",
-// "copertine"); null
+// "copertine", "verifica"); null
 // for an unknown name.
 const GuidaTopic* guidaArgomento(const QString& nome);
 

@@ -14,13 +14,13 @@
 #include "platform/ImageButton.h"
 #include "platform/Pictures.h"
 #include "platform/Platform.h"
-#include "platform/SafeFile.h"
+#include "platform/ProgramFolder.h"
 #include "storage/Archivio.h"
 #include "storage/FotoStore.h"
+#include "storage/Journal.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,17 +298,18 @@ TScheda TfrmCartoline::LeggiScheda() const
 
 namespace {
 
-// Shows what was read into the slot. False when the file exists but cannot be shown:
-// the slot then keeps the file as it is for the next save.
-bool mostraFoto(TFotoSlot& slot, TFotoSlot::Pronta pronta, std::optional<QByteArray> bytes, const QString& path)
+// Shows what was read into the slot. False when something stands at the photo's name but
+// cannot be shown (a damaged file, a link, a FIFO): the slot then keeps it as it is for
+// the next save.
+bool mostraFoto(TFotoSlot& slot, TFotoPrefetch::Foto foto)
 {
-    if (slot.mostra(std::move(pronta)))
+    if (slot.mostra(std::move(foto.pronta)))
         return true;
-    if (!bytes && !QFileInfo::exists(path)) {
+    if (!foto.presente) {
         slot.showBlank();
         return true;
     }
-    slot.showUnreadable(std::move(bytes));
+    slot.showUnreadable(std::move(foto.illeggibile));
     return false;
 }
 
@@ -319,19 +320,19 @@ bool mostraFoto(TFotoSlot& slot, TFotoSlot::Pronta pronta, std::optional<QByteAr
 // save never writes a blank over a good photo.
 void TfrmCartoline::CaricaFoto()
 {
-    const QString& folder = m_platform.programFolder;
-    fotostore::ensureFolder(folder);
-    const QString pathA = fotostore::path(folder, archiveName(), position(), fotostore::Lato::Copertina);
-    const QString pathB = fotostore::path(folder, archiveName(), position(), fotostore::Lato::Disco);
-    const TFotoPrefetch::Dove dove{folder, archiveName(), imgFoto->drawnSize(), imgFoto02->drawnSize()};
+    fileio::Failure rifiuto = fileio::Failure::None;
+    const auto foto = m_platform.folder().sub(ProgramFolder::Sub::Foto, &rifiuto);
+    const TFotoPrefetch::Dove dove{foto, archiveName(), imgFoto->drawnSize(), imgFoto02->drawnSize()};
     TFotoPrefetch::Coppia coppia = m_prefetch->prendi(dove, position());
-    const bool copertinaOk =
-        mostraFoto(*imgFoto, std::move(coppia.copertina.pronta), std::move(coppia.copertina.illeggibile), pathA);
-    const bool discoOk =
-        mostraFoto(*imgFoto02, std::move(coppia.disco.pronta), std::move(coppia.disco.illeggibile), pathB);
+    const bool copertinaOk = mostraFoto(*imgFoto, std::move(coppia.copertina));
+    const bool discoOk = mostraFoto(*imgFoto02, std::move(coppia.disco));
     // The user most often moves on by one card: its photos are decoded while this
     // card is looked at.
     m_prefetch->anticipa(dove, position());
+    if (!foto && !m_avvisoFoto) {
+        m_avvisoFoto = true;
+        m_platform.dialogs.warning(this, ProgramFolder::refusal(ProgramFolder::Sub::Foto, rifiuto));
+    }
     if (!copertinaOk || !discoOk)
         m_platform.dialogs.warning(this, fotoazioni::msgFotoIlleggibili(!copertinaOk, !discoOk));
 }
@@ -343,10 +344,8 @@ bool TfrmCartoline::SalvaFoto()
 
 bool TfrmCartoline::SalvaFoto(const QString& posizione)
 {
-    const QString& folder = m_platform.programFolder;
-    return fotostore::ensureFolder(folder) &&
-           imgFoto->store(fotostore::path(folder, archiveName(), posizione, fotostore::Lato::Copertina)) &&
-           imgFoto02->store(fotostore::path(folder, archiveName(), posizione, fotostore::Lato::Disco));
+    return fotostore::save(m_platform.folder(), archiveName(), posizione, imgFoto->bytesToStore(),
+                           imgFoto02->bytesToStore());
 }
 
 void TfrmCartoline::SvuotaScheda()
@@ -367,11 +366,11 @@ void TfrmCartoline::SvuotaScheda()
 void TfrmCartoline::FormShow()
 {
     // An archive has just been opened: what a program ended in the middle of a save left
-    // behind goes now, and a folder without locks is said again once.
+    // behind is undone or goes now, and a folder without locks or a refused photo folder
+    // is said again once.
     m_avvisoSenzaBlocco = false;
-    const QString& folder = m_platform.programFolder;
-    for (const QString& cartella : {folder, fotostore::folder(folder), allegati::cartella(folder)})
-        safefile::removeStaleTemporaries(cartella);
+    m_avvisoFoto = false;
+    journal::tidy(m_platform.folder());
     SvuotaScheda();
 }
 
@@ -404,11 +403,11 @@ void TfrmCartoline::cmdSalvaClick()
     }
     navigazione::Salvataggio esito;
     try {
-        esito = navigazione::salva(archivePath(), position(), LeggiScheda(),
-                                   [this](int posizione) { return SalvaFoto(QString::number(posizione)); });
+        esito = navigazione::salva(archivePath(), position(), LeggiScheda(), archiveName(),
+                                   {imgFoto->bytesToStore(), imgFoto02->bytesToStore()});
         lblPosizione->setText(QString::number(esito.posizione));
-    } catch (const EArchivioAccess&) {
-        m_platform.dialogs.error(this, kMsgArchivioAccesso);
+    } catch (const EArchivioAccess& failure) {
+        m_platform.dialogs.error(this, messaggioArchivio(failure));
         if (editing)
             editing->setFocus();
         return;
@@ -418,16 +417,19 @@ void TfrmCartoline::cmdSalvaClick()
                   ? QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.")
                   : QStringLiteral("La scheda corrente è stata inserita in archivio."));
     if (!esito.fotoSalvate)
-        m_platform.dialogs.warning(
-            this, QStringLiteral("Attenzione: la scheda è stata salvata, ma non è stato possibile salvare le foto. "
-                                 "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione "
-                                 "del programma."));
+        m_platform.dialogs.warning(this, msgFotoNonSalvate(esito.motivoFoto));
     if (esito.senzaBlocco && !m_avvisoSenzaBlocco) {
         m_avvisoSenzaBlocco = true;
         m_platform.dialogs.warning(this, kMsgSenzaBlocco);
     }
     if (editing)
         editing->setFocus();
+}
+
+QString msgFotoNonSalvate(fileio::Failure motivo)
+{
+    return QStringLiteral("La scheda è stata salvata, ma non le sue foto.\n\n") +
+           ProgramFolder::refusal(ProgramFolder::Sub::Foto, motivo);
 }
 
 void TfrmCartoline::naviga(Verso verso)
@@ -448,8 +450,8 @@ void TfrmCartoline::naviga(Verso verso)
             CaricaFoto();
             break;
         }
-    } catch (const EArchivioAccess&) {
-        m_platform.dialogs.error(this, kMsgArchivioAccesso);
+    } catch (const EArchivioAccess& failure) {
+        m_platform.dialogs.error(this, messaggioArchivio(failure));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIo.h"
 #include "platform/Forms.h"
 #include "storage/Scheda.h"
 
@@ -121,8 +122,15 @@ class TfrmCartoline : public TForm {
     // Whether the user has been told, since the archive was opened, that its folder
     // keeps no locks.
     bool m_avvisoSenzaBlocco = false;
+    // Whether the user has been told, since the archive was opened, that the photo folder
+    // is refused.
+    bool m_avvisoFoto = false;
     std::unique_ptr<TFotoPrefetch> m_prefetch; // the neighbours' photos, decoded ahead
 };
+
+// Said after a save whose card was written but whose photos could not be: the photo
+// folder is refused (`motivo` Link or NotRegular).
+QString msgFotoNonSalvate(fileio::Failure motivo);
 
 // Said once per archive opening when a save finds that the folder keeps no locks (a
 // network share without a lock service).

@@ -16,7 +16,7 @@ void caricaDaFile(QWidget* owner, Dialogs& dialogs, TFotoSlot& slot)
         QStringLiteral("Immagine JPEG (*.jpg; *.jpeg) (*.jpg *.jpeg);;Immagine Bitmap (*.bmp) (*.bmp)"));
     if (file.isEmpty())
         return;
-    std::optional<QByteArray> bytes = readFotoBytes(file);
+    std::optional<QByteArray> bytes = readPickedFotoBytes(file);
     if (!bytes || !slot.setEncoded(std::move(*bytes)))
         dialogs.warning(owner, QString::fromUtf8(kMsgFotoNonCaricata));
 }

@@ -14,10 +14,14 @@ struct Risultato {
 };
 
 // Runs on the decoding threads too: it touches no shared state.
-Risultato leggi(const QString& path, QSize size)
+Risultato leggi(const fileio::Dir* folder, const QString& name, QSize size)
 {
     Risultato r;
-    std::optional<QByteArray> bytes = readFotoBytes(path, &r.id);
+    if (!folder)
+        return r;
+    fileio::Failure why = fileio::Failure::None;
+    std::optional<QByteArray> bytes = readFotoBytes(*folder, name, &r.id, &why);
+    r.foto.presente = why != fileio::Failure::Missing;
     if (!bytes)
         return r;
     r.foto.pronta = TFotoSlot::prepara(*bytes, size);
@@ -34,15 +38,17 @@ Risultato leggi(const QString& path, QSize size)
 struct TFotoPrefetch::Lavoro {
     enum Stato { Attesa, Preso, Scartato };
     std::atomic<int> stato{Attesa};
-    QString path;
+    std::shared_ptr<const fileio::Dir> folder;
+    QString name;
     QSize size;
     std::promise<Risultato> promessa;
     std::shared_future<Risultato> futuro = promessa.get_future().share();
 
-    static std::shared_ptr<Lavoro> per(const QString& path, QSize size)
+    static std::shared_ptr<Lavoro> per(std::shared_ptr<const fileio::Dir> folder, const QString& name, QSize size)
     {
         auto l = std::make_shared<Lavoro>();
-        l->path = path;
+        l->folder = std::move(folder);
+        l->name = name;
         l->size = size;
         return l;
     }
@@ -51,7 +57,7 @@ struct TFotoPrefetch::Lavoro {
         int atteso = Attesa;
         return stato.compare_exchange_strong(atteso, Preso);
     }
-    void esegui() { promessa.set_value(leggi(path, size)); }
+    void esegui() { promessa.set_value(leggi(folder.get(), name, size)); }
 };
 
 struct TFotoPrefetch::Carta {
@@ -73,9 +79,9 @@ TFotoPrefetch::~TFotoPrefetch()
     m_pool.waitForDone();
 }
 
-std::shared_ptr<TFotoPrefetch::Lavoro> TFotoPrefetch::avvia(const QString& path, QSize size)
+std::shared_ptr<TFotoPrefetch::Lavoro> TFotoPrefetch::avvia(const QString& name, QSize size)
 {
-    auto lavoro = Lavoro::per(path, size);
+    auto lavoro = Lavoro::per(m_dove.foto, name, size);
     m_pool.start([lavoro] {
         if (lavoro->prendi())
             lavoro->esegui();
@@ -90,9 +96,10 @@ TFotoPrefetch::Coppia TFotoPrefetch::prendi(const Dove& dove, const QString& pos
         m_dove = dove;
     }
     const QString pos = trimControls(posizione);
-    const QString paths[2] = {fotostore::path(dove.programFolder, dove.archiveName, pos, fotostore::Lato::Copertina),
-                              fotostore::path(dove.programFolder, dove.archiveName, pos, fotostore::Lato::Disco)};
+    const QString names[2] = {fotostore::fileName(dove.archiveName, pos, fotostore::Lato::Copertina),
+                              fotostore::fileName(dove.archiveName, pos, fotostore::Lato::Disco)};
     const QSize sizes[2] = {dove.copertina, dove.disco};
+    const auto idOf = [&](int i) { return dove.foto ? fotoFileId(*dove.foto, names[i]) : FotoFileId{}; };
 
     Carta* carta = nullptr;
     if (const std::optional<int> p = navigazione::numero(pos)) {
@@ -110,10 +117,10 @@ TFotoPrefetch::Coppia TFotoPrefetch::prendi(const Dove& dove, const QString& pos
     for (int i = 0; i < 2; ++i) {
         std::shared_ptr<Lavoro>& l = *lavori[i];
         if (l && l->futuro.wait_for(std::chrono::seconds(0)) == std::future_status::ready &&
-            !(l->futuro.get().id == fotoFileId(paths[i])))
+            !(l->futuro.get().id == idOf(i)))
             l.reset(); // the file changed since it was read
         if (!l)
-            l = Lavoro::per(paths[i], sizes[i]);
+            l = Lavoro::per(dove.foto, names[i], sizes[i]);
         if (l->prendi())
             qui[i] = l;
     }
@@ -133,10 +140,10 @@ TFotoPrefetch::Coppia TFotoPrefetch::prendi(const Dove& dove, const QString& pos
         std::shared_ptr<Lavoro>& l = *lavori[i];
         Risultato r = l->futuro.get();
         bool anticipata = !qui[i];
-        if (!(r.id == fotoFileId(paths[i]))) {
+        if (!(r.id == idOf(i))) {
             anticipata = false;
             // Changed while it was being read: read it again, now.
-            l = Lavoro::per(paths[i], sizes[i]);
+            l = Lavoro::per(dove.foto, names[i], sizes[i]);
             l->prendi();
             l->esegui();
             r = l->futuro.get();
@@ -164,10 +171,8 @@ void TFotoPrefetch::anticipa(const Dove& dove, const QString& posizione)
             continue;
         const QString pos = QString::number(n);
         auto carta = std::make_unique<Carta>();
-        carta->copertina = avvia(fotostore::path(dove.programFolder, dove.archiveName, pos, fotostore::Lato::Copertina),
-                                 dove.copertina);
-        carta->disco =
-            avvia(fotostore::path(dove.programFolder, dove.archiveName, pos, fotostore::Lato::Disco), dove.disco);
+        carta->copertina = avvia(fotostore::fileName(dove.archiveName, pos, fotostore::Lato::Copertina), dove.copertina);
+        carta->disco = avvia(fotostore::fileName(dove.archiveName, pos, fotostore::Lato::Disco), dove.disco);
         m_cards[n] = std::move(carta);
     }
 }

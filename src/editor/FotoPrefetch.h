@@ -24,7 +24,8 @@ class TFotoPrefetch {
   public:
     // Where the photos come from and the pixel sizes the two slots draw at.
     struct Dove {
-        QString programFolder;
+        // The photo folder, held open by the program folder's door; null when refused.
+        std::shared_ptr<const fileio::Dir> foto;
         QString archiveName;
         QSize copertina;
         QSize disco;
@@ -35,6 +36,8 @@ class TFotoPrefetch {
         // The file's bytes when it was read but is not a picture that can be shown:
         // kept so that the slot can write them back untouched.
         std::optional<QByteArray> illeggibile;
+        // Whether anything stands at the photo's name (a file that cannot be read, a link).
+        bool presente = false;
     };
     struct Coppia {
         Foto copertina;
@@ -65,7 +68,7 @@ class TFotoPrefetch {
 
   private:
     struct Carta;
-    std::shared_ptr<Lavoro> avvia(const QString& path, QSize size);
+    std::shared_ptr<Lavoro> avvia(const QString& name, QSize size);
     void tieni(int from, int to);
 
     QThreadPool m_pool;

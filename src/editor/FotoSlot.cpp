@@ -124,15 +124,16 @@ void TFotoSlot::showUnreadable(std::optional<QByteArray> bytes)
     m_unreadableBytes = std::move(bytes);
 }
 
-bool TFotoSlot::store(const QString& path) const
+std::optional<QByteArray> TFotoSlot::bytesToStore() const
 {
-    if (!m_unreadable)
-        return saveTo(path);
-    // Left alone when it could not be read, or when it already holds these bytes (the
-    // card saved again at its own position).
-    if (!m_unreadableBytes || readFotoBytes(path) == m_unreadableBytes)
-        return true;
-    return saveFileBytes(path, *m_unreadableBytes);
+    if (m_unreadable)
+        return m_unreadableBytes;
+    if (!m_foto.jpeg.isEmpty())
+        return m_foto.jpeg;
+    QByteArray bytes = encodedFoto(foto().image);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
 }
 
 bool TFotoSlot::saveTo(const QString& path) const

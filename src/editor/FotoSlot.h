@@ -59,10 +59,12 @@ class TFotoSlot : public QWidget {
     // Writes the photo to a file in the format its extension names; a JPEG that has
     // not changed is written as its original bytes, without decoding it.
     bool saveTo(const QString& path) const;
-    // Writes the photo into the photo store: as saveTo, except that a slot whose stored
-    // file could not be shown writes that file's bytes unchanged (nothing at all when
-    // they could not be read), never its blank picture over the user's only copy.
-    bool store(const QString& path) const;
+    // The bytes of the photo file the store keeps for this slot, a JPEG: the original
+    // bytes of an unchanged JPEG, the picture encoded otherwise (the blank picture of a
+    // blank slot). A slot whose stored file could not be shown gives that file's bytes
+    // unchanged, or none at all when they could not be read: the file is then left as it
+    // is, never replaced by the blank picture over the user's only copy.
+    std::optional<QByteArray> bytesToStore() const;
 
   signals:
     void clicked();

@@ -77,31 +77,13 @@ Esito naviga(const QString& archivePath, const QString& posizione, Verso verso)
 }
 
 Salvataggio salva(const QString& archivePath, const QString& posizione, const TScheda& scheda,
-                  const std::function<bool(int posizione)>& salvaFoto)
+                  const QString& nomeArchivio, const std::array<std::optional<QByteArray>, 2>& foto)
 {
     TArchivio archivio;
     archivio.open(archivePath);
-    // The end of the archive is where it is under the lock: another program on the same
-    // program folder may have appended since this one last looked.
-    TArchivioLock lock(archivio);
-    Salvataggio s;
-    s.senzaBlocco = !lock.held();
-    if (const std::optional<int> p = numero(posizione)) {
-        archivio.seek(*p - 1);
-        s.riscritta = true;
-        archivio.write(scheda);
-        if (salvaFoto)
-            s.fotoSalvate = salvaFoto(*p);
-    } else {
-        const int nuova = archivio.count() + 1;
-        if (salvaFoto)
-            s.fotoSalvate = salvaFoto(nuova);
-        archivio.seek(nuova - 1);
-        archivio.write(scheda);
-    }
-    s.posizione = archivio.position();
+    const Salvataggio esito = salvataggio::salva(archivio, {numero(posizione), scheda, nomeArchivio, foto});
     archivio.close();
-    return s;
+    return esito;
 }
 
 } // namespace navigazione

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "storage/Salvataggio.h"
 #include "storage/Scheda.h"
 
 #include <QString>
 
-#include <functional>
+#include <array>
 #include <optional>
 
 // The editor's archive work, without widgets: which card a navigation button reads,
@@ -35,17 +36,11 @@ struct Esito {
 Esito naviga(const QString& archivePath, const QString& posizione, Verso verso);
 
 // Writes the card: in place when `posizione` names a card on show, appended when it is
-// empty, under the archive's write lock. `salvaFoto`, when given, writes the card's
-// photos under the position the card gets, under the same lock: for a new card before
-// the card is appended, so that a program ended between the two leaves at most photo
-// files that the next card of that position replaces, never a card without its photos.
-struct Salvataggio {
-    int posizione = 0;        // the position the card really got, which the photos are filed under
-    bool riscritta = false;   // true: an existing card was rewritten; false: appended
-    bool fotoSalvate = true;  // what `salvaFoto` answered
-    bool senzaBlocco = false; // the file system keeps no locks: saved without
-};
+// empty, with its photos (`foto`: the cover's and the disc's file bytes, none leaving a
+// file as it is) filed under `nomeArchivio` and the position the card gets, all as one
+// change under the archive's write lock (see storage/Salvataggio.h).
+using Salvataggio = salvataggio::Esito;
 Salvataggio salva(const QString& archivePath, const QString& posizione, const TScheda& scheda,
-                  const std::function<bool(int posizione)>& salvaFoto = {});
+                  const QString& nomeArchivio = {}, const std::array<std::optional<QByteArray>, 2>& foto = {});
 
 } // namespace navigazione

@@ -3,7 +3,7 @@
 #include "output/ExportTable.h"
 #include "platform/Cp1252.h"
 #include "platform/SafeFile.h"
-#include "storage/FileIo.h"
+#include "platform/FileIo.h"
 #include "storage/Scheda.h"
 
 #include <fcntl.h>

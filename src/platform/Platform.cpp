@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/Camera.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,6 +25,19 @@ int maxFileNameBytes(const QString& folder)
     constexpr long kUsual = 255;
     const long limit = pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
     return static_cast<int>(limit > 0 && limit < kUsual ? limit : kUsual);
+}
+
+std::shared_ptr<ProgramFolder> Platform::sharedFolder() const
+{
+    const QString wanted = programFolder.endsWith(u'/') ? programFolder : programFolder + u'/';
+    if (!openedFolder || openedFolder->path() != wanted)
+        openedFolder = std::make_shared<ProgramFolder>(programFolder);
+    return openedFolder;
+}
+
+ProgramFolder& Platform::folder() const
+{
+    return *sharedFolder();
 }
 
 std::unique_ptr<Camera> makeCamera(const Platform& platform)

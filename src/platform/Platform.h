@@ -8,6 +8,7 @@
 
 class Camera;
 class Dialogs;
+class ProgramFolder;
 class Shell;
 class QWidget;
 
@@ -24,6 +25,15 @@ struct Platform {
     // Shows the help topic named `topic` ("cartoline", "statistiche", ...) over `owner`;
     // the application wires it to its help window (nothing happens until then).
     std::function<void(QWidget& owner, const QString& topic)> help = {};
+
+    // The program folder's door (ProgramFolder): every file of the collection is read and
+    // written through it. Opened on the first call for programFolder, and again should
+    // programFolder change (a test's folder). The shared form is for work that outlives
+    // the call (a thread decoding photos).
+    ProgramFolder& folder() const;
+    std::shared_ptr<ProgramFolder> sharedFolder() const;
+    // Where folder() keeps the door it opened; not for use.
+    mutable std::shared_ptr<ProgramFolder> openedFolder = {};
 };
 
 // Opens the help topic `topic` over `owner` through the platform.

@@ -2,26 +2,81 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QIODevice>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
-namespace {
+// A file for Qt's writers whose writes go through the system-call seam, gathered in
+// blocks so that a writer of many small pieces (a PDF) makes few calls.
+class SeamDevice : public QIODevice {
+  public:
+    // What is still gathered when it goes is dropped: commit() flushes, discard() drops.
+    explicit SeamDevice(int fd) : m_fd(fd) { open(QIODevice::ReadWrite | QIODevice::Unbuffered); }
 
-constexpr char kTempPrefix[] = ".groovarium-";
-constexpr char kTempSuffix[] = ".tmp";
-constexpr int kRandomMaxChars = 13; // a 64-bit number in base 36
+    bool isSequential() const override { return false; }
+    qint64 size() const override
+    {
+        struct stat st {};
+        const qint64 onDisk = ::fstat(m_fd, &st) == 0 ? st.st_size : 0;
+        return std::max(onDisk, m_blockAt + m_block.size());
+    }
+    bool seek(qint64 pos) override { return flushBlock() && QIODevice::seek(pos); }
+    // False when a write failed, now or earlier.
+    bool flushBlock()
+    {
+        if (!m_block.isEmpty()) {
+            m_failed = m_failed || !fileio::writeFullyAt(m_fd, m_block.constData(),
+                                                         static_cast<std::size_t>(m_block.size()), m_blockAt);
+            m_block.clear();
+        }
+        return !m_failed;
+    }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (!flushBlock())
+            return -1;
+        for (;;) {
+            const ssize_t n = ::pread(m_fd, data, static_cast<size_t>(maxSize), pos());
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        if (m_block.isEmpty() || m_blockAt + m_block.size() != pos()) {
+            if (!flushBlock())
+                return -1;
+            m_blockAt = pos();
+        }
+        m_block.append(data, size);
+        if (m_block.size() >= kBlock && !flushBlock())
+            return -1;
+        return size;
+    }
+
+  private:
+    static constexpr qsizetype kBlock = 256 << 10;
+    int m_fd;
+    QByteArray m_block;
+    qint64 m_blockAt = 0;
+    bool m_failed = false;
+};
+
+namespace {
 
 // An advisory write lock on the whole file, tied to this open file: it tells the clean-up
 // of another program that the temporary file is being written. A file system without
-// locks simply goes without.
+// locks simply goes without. Not an archive's lock: it never fails a write, and it takes
+// no part in the seam.
 void lockWhileWriting(int fd)
 {
     struct flock fl {};
@@ -42,25 +97,42 @@ bool heldByAWriter(int fd)
 
 } // namespace
 
-SafeFile::SafeFile(QString finalPath) : m_finalPath(std::move(finalPath))
+SafeFile::SafeFile(QString finalPath, Clean clean)
 {
-    m_folder = QFile::encodeName(QFileInfo(m_finalPath).absolutePath());
-    for (int attempt = 0; m_fd < 0 && attempt < 100; ++attempt) {
-        m_tempPath = m_folder + '/' + kTempPrefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36) +
-                     kTempSuffix;
-        m_fd = ::open(m_tempPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST)
+    const QFileInfo info(finalPath);
+    m_ownDir = fileio::Dir::open(info.absolutePath());
+    m_dir = &*m_ownDir;
+    m_name = info.fileName();
+    if (!m_dir->isOpen() || m_name.isEmpty())
+        return;
+    if (clean == Clean::StaleTemporaries)
+        safefile::removeStaleTemporaries(*m_dir);
+    create(0666);
+}
+
+SafeFile::SafeFile(const fileio::Dir& dir, QString name) : m_dir(&dir), m_name(std::move(name))
+{
+    if (m_dir->isOpen() && !m_name.isEmpty())
+        create(0666);
+}
+
+void SafeFile::create(mode_t mode)
+{
+    for (int attempt = 0; !m_fd && attempt < 100; ++attempt) {
+        m_tempName = fileio::temporaryName();
+        m_fd = fileio::openRegular(*m_dir, m_tempName, O_RDWR | O_CREAT | O_EXCL, nullptr, nullptr, mode);
+        if (!m_fd && errno != EEXIST)
             break;
     }
-    if (m_fd < 0) {
-        m_tempPath.clear();
+    if (!m_fd) {
+        m_tempName.clear();
         return;
     }
-    lockWhileWriting(m_fd);
+    lockWhileWriting(m_fd.get());
     // A file replaced keeps who may read it: a file the user made private stays private.
     struct stat st {};
-    if (::lstat(QFile::encodeName(m_finalPath).constData(), &st) == 0 && S_ISREG(st.st_mode))
-        ::fchmod(m_fd, st.st_mode & 0777);
+    if (fileio::statAt(*m_dir, m_name, st) && S_ISREG(st.st_mode))
+        ::fchmod(m_fd.get(), st.st_mode & 0777);
 }
 
 SafeFile::~SafeFile()
@@ -68,74 +140,64 @@ SafeFile::~SafeFile()
     discard();
 }
 
+QString SafeFile::finalPath() const
+{
+    return m_dir->path() + m_name;
+}
+
 QString SafeFile::temporaryPath() const
 {
-    return QFile::decodeName(m_tempPath);
+    return m_tempName.isEmpty() ? QString() : m_dir->path() + m_tempName;
 }
 
 QIODevice& SafeFile::device()
 {
-    if (!m_device) {
-        m_device = std::make_unique<QFile>();
-        if (m_fd >= 0)
-            m_device->open(m_fd, QIODevice::ReadWrite, QFileDevice::DontCloseHandle);
-    }
+    if (!m_device)
+        m_device = std::make_unique<SeamDevice>(m_fd.get());
     return *m_device;
 }
 
 bool SafeFile::write(const char* data, qsizetype size)
 {
-    if (m_fd < 0)
-        return false;
-    while (size > 0) {
-        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
+    return m_fd && fileio::writeFully(m_fd.get(), data, static_cast<std::size_t>(size));
 }
 
 void SafeFile::closeFile()
 {
-    // The device first: it may still flush into the descriptor.
+    // The device first: it may still write into the descriptor.
     m_device.reset();
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.reset();
 }
 
 void SafeFile::discard()
 {
     closeFile();
-    if (!m_tempPath.isEmpty()) {
-        ::unlink(m_tempPath.constData());
-        m_tempPath.clear();
+    if (!m_tempName.isEmpty()) {
+        fileio::remove(*m_dir, m_tempName);
+        m_tempName.clear();
     }
 }
 
 bool SafeFile::syncForCommit(Sync sync)
 {
-    if (m_fd < 0)
+    if (!m_fd)
         return false;
-    if (m_device && (!m_device->flush() || m_device->error() != QFileDevice::NoError))
+    if (m_device && !m_device->flushBlock())
         return false;
-    return sync == Sync::None || ::fdatasync(m_fd) == 0;
+    return sync == Sync::None || fileio::syncData(m_fd.get());
 }
 
 bool SafeFile::commit(Sync sync)
 {
-    if (!syncForCommit(sync) || ::rename(m_tempPath.constData(), QFile::encodeName(m_finalPath).constData()) != 0) {
+    if (!syncForCommit(sync) || !fileio::rename(*m_dir, m_tempName, *m_dir, m_name)) {
         discard();
         return false;
     }
-    m_tempPath.clear();
+    m_tempName.clear();
+    // The file has its name: a folder that fails to sync still shows it, so the write is
+    // done, as the user will see it.
     if (sync == Sync::Disk)
-        safefile::syncFolder(m_folder);
+        m_dir->sync();
     closeFile();
     return true;
 }
@@ -146,24 +208,32 @@ SafeFile::NewResult SafeFile::commitNew()
         discard();
         return NewResult::Failed;
     }
-    const QByteArray target = QFile::encodeName(m_finalPath);
-    int result = ::renameat2(AT_FDCWD, m_tempPath.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        // A file system without the no-replace rename: a hard link never replaces either;
-        // the temporary name then goes.
-        result = ::link(m_tempPath.constData(), target.constData());
-        if (result == 0)
-            ::unlink(m_tempPath.constData());
-    }
-    if (result != 0) {
-        const bool taken = errno == EEXIST;
+    switch (fileio::renameNoReplace(*m_dir, m_tempName, *m_dir, m_name)) {
+    case fileio::RenameResult::Done:
+        break;
+    case fileio::RenameResult::NameTaken:
         discard();
-        return taken ? NewResult::NameTaken : NewResult::Failed;
+        return NewResult::NameTaken;
+    case fileio::RenameResult::Unsupported:
+    case fileio::RenameResult::Failed:
+        discard();
+        return NewResult::Failed;
     }
-    m_tempPath.clear();
-    safefile::syncFolder(m_folder);
+    m_tempName.clear();
+    m_dir->sync();
     closeFile();
     return NewResult::Done;
+}
+
+bool SafeFile::syncOnly()
+{
+    return syncForCommit();
+}
+
+QString SafeFile::release()
+{
+    closeFile();
+    return std::exchange(m_tempName, QString());
 }
 
 namespace safefile {
@@ -171,6 +241,12 @@ namespace safefile {
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     SafeFile file(path);
+    return file.write(bytes) && file.commit();
+}
+
+bool writeBytes(const fileio::Dir& dir, const QString& name, const QByteArray& bytes)
+{
+    SafeFile file(dir, name);
     return file.write(bytes) && file.commit();
 }
 
@@ -182,61 +258,43 @@ bool nameTaken(const QString& path)
 
 bool isTemporaryName(const QString& fileName)
 {
-    const QLatin1StringView prefix(kTempPrefix), suffix(kTempSuffix);
-    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix))
-        return false;
-    const QStringView middle =
-        QStringView(fileName).sliced(prefix.size(), fileName.size() - prefix.size() - suffix.size());
-    if (middle.isEmpty() || middle.size() > kRandomMaxChars)
-        return false;
-    for (const QChar c : middle)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z')))
-            return false;
-    return true;
+    return fileio::isTemporaryName(fileName) || fileio::isTemporaryName(fileName, fileio::kAsideSuffix);
 }
 
 void syncFolder(const QByteArray& folder)
 {
-    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    const fileio::Dir dir = fileio::Dir::open(QFile::decodeName(folder));
+    dir.sync();
+}
+
+int removeStaleTemporaries(const fileio::Dir& folder, std::chrono::seconds age)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    int removed = 0;
+    constexpr char kPrefix[] = ".groovarium-";
+    fileio::forEachName(folder, [&](const char* native) {
+        // A photo folder holds two files a card: most names are turned away here, cheaply.
+        if (std::strncmp(native, kPrefix, sizeof kPrefix - 1) != 0)
+            return;
+        const QString name = fileio::nameOf(native);
+        if (!fileio::isTemporaryName(name))
+            return;
+        struct stat opened {};
+        const fileio::Fd fd = fileio::openRegular(folder, name, O_RDONLY, nullptr, &opened);
+        struct stat named {};
+        // Still the file that was looked at, not one put in its place meanwhile.
+        if (fd && now.tv_sec - opened.st_mtim.tv_sec >= age.count() && !heldByAWriter(fd.get()) &&
+            fileio::statAt(folder, name, named) && fileio::idOf(named) == fileio::idOf(opened) &&
+            fileio::remove(folder, name))
+            ++removed;
+    });
+    return removed;
 }
 
 int removeStaleTemporaries(const QString& folder, std::chrono::seconds age)
 {
-    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0)
-        return 0;
-    DIR* dir = ::fdopendir(dfd);
-    if (!dir) {
-        ::close(dfd);
-        return 0;
-    }
-    struct timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        // A photo folder holds two files a card: most names are turned away here, cheaply.
-        if (std::strncmp(entry->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0 ||
-            !isTemporaryName(QFile::decodeName(entry->d_name)))
-            continue;
-        const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat opened {};
-        struct stat named {};
-        const bool stale = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                           now.tv_sec - opened.st_mtim.tv_sec > age.count() && !heldByAWriter(fd);
-        // Still the file that was looked at, not one put in its place meanwhile.
-        if (stale && ::fstatat(dfd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-            named.st_ino == opened.st_ino && ::unlinkat(dfd, entry->d_name, 0) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    ::closedir(dir);
-    return removed;
+    return removeStaleTemporaries(fileio::Dir::open(folder), age);
 }
 
 } // namespace safefile

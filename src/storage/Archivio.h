@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIo.h"
 #include "storage/Scheda.h"
 
 #include <QString>
@@ -15,8 +16,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An archive's name holds a link, a FIFO, a device or a folder: refused, never read
+// through nor written. message() is the Italian notice that names it.
+class EArchivioEstraneo : public EArchivioAccess {
+  public:
+    explicit EArchivioEstraneo(const QString& fileName);
+    const QString& message() const { return m_message; }
+
+  private:
+    QString m_message;
+};
+
 // The message shown when an archive operation fails.
 extern const QString kMsgArchivioAccesso;
+// The message for this failure: a foreign file's own notice, otherwise kMsgArchivioAccesso.
+QString messaggioArchivio(const EArchivioAccess& failure);
 
 // One open archive file: a headerless sequence of 3376-byte cards. Opened and closed
 // within one user action. Sequential reads are served from a block buffer of about
@@ -26,6 +40,12 @@ extern const QString kMsgArchivioAccesso;
 // while another program writes it: a read from the file takes the archive's read lock
 // for itself, and a write its write lock, unless a TArchivioLock already holds the
 // archive (a whole pass, a save).
+//
+// The file is opened relative to its folder, held open as a descriptor, without following
+// a link and without waiting: a link, a FIFO or anything but a regular file at the name is
+// refused (EArchivioEstraneo). A file with other hard links (a folder copied with
+// "cp -al") is made a file of its own before its first write, so that the other copy
+// keeps its cards.
 class TArchivio {
   public:
     TArchivio() = default;
@@ -34,9 +54,9 @@ class TArchivio {
     TArchivio& operator=(const TArchivio&) = delete;
 
     // Opens the file for reading and writing; creates it empty when it does not exist.
-    // A symbolic link at the name is opened for reading only: every write through it
-    // fails.
     void open(const QString& path);
+    // The same for the archive `fileName` ("Rock.vin") in a folder held open.
+    void open(const fileio::Dir& folder, const QString& fileName);
     // Whole cards in the file; a partial card at the end is not counted.
     int count() const;
     // 0-based index of the next card: the position of the card last read or written.
@@ -50,6 +70,14 @@ class TArchivio {
     void close();
     bool isOpen() const { return m_fd >= 0; }
 
+    // The open file and where it lives: for the work done under a TArchivioLock (a card
+    // saved with its photos, a rollback).
+    int handle() const { return m_fd; }
+    const fileio::Dir& folder() const { return m_dir; }
+    const QString& fileName() const { return m_name; }
+    // Bytes in the file, as of the lock taken or the last write.
+    std::int64_t sizeBytes() const { return m_size; }
+
   private:
     friend class TArchivioLock;
     enum class Held { None, Read, Write };
@@ -62,10 +90,28 @@ class TArchivio {
 
     void requireOpen() const;
     [[noreturn]] void fail(const char* what) const;
+    // Opens the file at the name; false when it is missing. Throws for anything else.
+    bool openAtName(bool create);
+    // Whether the open file is still the file at the name: another program may have put
+    // a new file there (a restore) while this one waited for the lock.
+    bool stillAtName() const;
+    // Rolls back a change that a program ended in the middle of (see Journal.h).
+    void recoverPending();
+
+  public:
+    // Gives a file with other hard links a file of its own; under the write lock. The
+    // first write does it by itself; a change of several files does it before it starts.
+    void makePrivate();
+    bool shared() const { return m_links > 1; }
+
+  private:
 
     int m_fd = -1;
-    bool m_readOnly = false;
+    fileio::Dir m_dir;
+    QString m_name;
     Held m_held = Held::None; // the lock a TArchivioLock holds on this archive
+    std::int64_t m_size = 0;
+    nlink_t m_links = 1;
     std::int64_t m_count = 0;
     std::int64_t m_index = 0;
     // Cards [m_bufFirst, m_bufFirst + m_bufCount) are in m_buf.
@@ -80,7 +126,10 @@ class TArchivio {
 // taking it, so that two saves of a new card at the same moment each get a position of
 // their own; readers hold the read lock around a whole pass, once, not card by card.
 // Taking it rereads the card count. A lock another program holds past `wait` raises
-// EArchivioAccess: the user sees the archive notice, never a hang.
+// EArchivioAccess: the user sees the archive notice, never a hang. Once taken, the
+// locked file is checked against the file at the name (fstat against fstatat): when
+// another program has put a new file there meanwhile, that one is opened and locked
+// instead, so that no card is written into a file that has lost its name.
 //
 // Where the file system keeps no locks at all (a network share without a lock service),
 // the archive is used without, as it was before it had one; held() then says so, so
@@ -112,6 +161,11 @@ class TArchivioLock {
     bool m_held = false;
 };
 
+// Takes the lock `type` (F_RDLCK, F_WRLCK) on the open file within `wait`. False where the
+// file system keeps no locks; throws EArchivioAccess when the lock stays taken past the
+// wait or cannot be taken for any other reason.
+bool lockArchiveFile(int fd, short type, std::chrono::milliseconds wait);
+
 // Reads every card of the archive at `path` in file order, in the large blocks of a
 // sequential scan, under one read lock for the whole pass: first `begin(count)` with the
 // number of cards, to size what they go into, then `each(scheda, position)` for every
@@ -140,11 +194,13 @@ template <class Each> void forEachCard(const QString& path, Each&& each)
 // The archive file at `path`, open for reading under the archive's read lock for as long
 // as this lives: for a caller that reads the whole file by its own means (a backup
 // copying it), so that no save of another program changes a card meanwhile. The file is
-// never created. Throws EArchivioAccess when it cannot be opened, is not a regular file,
-// or a writer holds the lock past `wait`.
+// never created nor followed through a link. Throws EArchivioAccess when it cannot be
+// opened, is not a regular file, or a writer holds the lock past `wait`.
 class TArchivioLettura {
   public:
     explicit TArchivioLettura(const QString& path, std::chrono::milliseconds wait = TArchivioLock::defaultWait());
+    TArchivioLettura(const fileio::Dir& folder, const QString& fileName,
+                     std::chrono::milliseconds wait = TArchivioLock::defaultWait());
     ~TArchivioLettura();
     TArchivioLettura(const TArchivioLettura&) = delete;
     TArchivioLettura& operator=(const TArchivioLettura&) = delete;

@@ -1,7 +1,7 @@
 #include "storage/ArchivioNuovo.h"
 
 #include "platform/SafeFile.h"
-#include "storage/FileIo.h"
+#include "platform/FileIo.h"
 
 #include <QFileInfo>
 
@@ -24,15 +24,16 @@ bool canLinkUnnamedFile()
 
 } // namespace
 
-TArchivioNuovo::TArchivioNuovo(QString path, Mode mode) : m_path(QFile::encodeName(path))
+TArchivioNuovo::TArchivioNuovo(QString path, Mode mode)
+    : m_dir(fileio::Dir::open(QFileInfo(path).absolutePath())), m_name(QFileInfo(path).fileName())
 {
-    if (mode == Mode::Automatic && canLinkUnnamedFile()) {
-        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-        m_fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
-    }
+    if (!m_dir.isOpen())
+        throw EArchivioAccess("new archive: cannot open the folder");
+    if (mode == Mode::Automatic && canLinkUnnamedFile())
+        m_fd = fileio::systemCalls().openAt(m_dir.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0644);
     if (m_fd < 0) {
         // Hidden, and named so that no listing of archives ("*.vin") takes it for one.
-        m_named = std::make_unique<SafeFile>(path);
+        m_named = std::make_unique<SafeFile>(m_dir, m_name);
         if (!m_named->isOpen()) {
             m_named.reset();
             throw EArchivioAccess("new archive: cannot create the file");
@@ -93,7 +94,7 @@ void TArchivioNuovo::finish()
         fail("not open");
     flush();
     // The one sync of the whole archive.
-    if (fileio::systemCalls().syncData(m_fd) != 0)
+    if (!fileio::syncData(m_fd))
         fail("sync");
     m_finished = true;
 }
@@ -115,14 +116,17 @@ void TArchivioNuovo::publish()
         return;
     }
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
-    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, m_path.constData(), AT_SYMLINK_FOLLOW) != 0) {
+    // A link never replaces: a file, a link or a name that differs in case alone (on a
+    // disk that ignores case) keeps its place.
+    if (fileio::systemCalls().linkAt(AT_FDCWD, self.constData(), m_dir.fd(), fileio::nativeName(m_name).constData(),
+                                     AT_SYMLINK_FOLLOW) != 0) {
         const bool exists = errno == EEXIST;
         discard();
         if (exists)
             throw EArchivioEsistente("new archive: the name is taken");
         throw EArchivioAccess("new archive: cannot give the file its name");
     }
-    fileio::syncFolder(QFile::encodeName(QFileInfo(QFile::decodeName(m_path)).absolutePath()));
+    m_dir.sync();
     ::close(m_fd);
     m_fd = -1;
     std::vector<char>().swap(m_buf);

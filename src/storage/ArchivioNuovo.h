@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIo.h"
 #include "storage/Archivio.h"
 
 #include <QByteArray>
@@ -59,7 +60,8 @@ class TArchivioNuovo {
     void flush();
     [[noreturn]] void fail(const char* what);
 
-    QByteArray m_path;
+    fileio::Dir m_dir;
+    QString m_name;
     std::unique_ptr<SafeFile> m_named; // the hidden named file, when in use
     int m_fd = -1;                     // the file being written, named or not
     int m_count = 0;

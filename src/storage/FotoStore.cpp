@@ -1,13 +1,12 @@
 #include "storage/FotoStore.h"
 
 #include "platform/ProgramFiles.h"
+#include "platform/ProgramFolder.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeFile.h"
 #include "storage/Scheda.h"
 
 #include <QBuffer>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -36,22 +35,40 @@ FotoFileId idOf(const struct stat& st)
 
 } // namespace
 
-FotoFileId fotoFileId(const QString& path)
+FotoFileId fotoFileId(const fileio::Dir& folder, const QString& name)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (!fileio::statAt(folder, name, st) || !S_ISREG(st.st_mode))
         return {};
     return idOf(st);
 }
 
-std::optional<QByteArray> readFotoBytes(const QString& path, FotoFileId* id)
+FotoFileId fotoFileId(const QString& path)
+{
+    const QFileInfo info(path);
+    return fotoFileId(fileio::Dir::open(info.absolutePath()), info.fileName());
+}
+
+std::optional<QByteArray> readFotoBytes(const fileio::Dir& folder, const QString& name, FotoFileId* id,
+                                        fileio::Failure* failure)
 {
     struct stat st {};
-    std::optional<QByteArray> bytes = regularfile::read(path, kMaxPhotoBytes, nullptr, &st);
+    std::optional<QByteArray> bytes = fileio::readRegular(folder, name, kMaxPhotoBytes, failure, &st);
     if (id)
         // Taken from the open file, so that it describes exactly the bytes read.
         *id = bytes ? idOf(st) : FotoFileId{};
     return bytes;
+}
+
+std::optional<QByteArray> readFotoBytes(const QString& path, FotoFileId* id)
+{
+    const QFileInfo info(path);
+    return readFotoBytes(fileio::Dir::open(info.absolutePath()), info.fileName(), id);
+}
+
+std::optional<QByteArray> readPickedFotoBytes(const QString& path)
+{
+    return regularfile::read(path, kMaxPhotoBytes);
 }
 
 bool isJpegFormat(const QByteArray& format)
@@ -65,9 +82,10 @@ bool isJpegFileName(const QString& path)
     return suffix == u"jpg" || suffix == u"jpeg";
 }
 
-std::optional<TFoto> loadFotoFile(const QString& path)
+namespace {
+
+std::optional<TFoto> decodedFoto(std::optional<QByteArray> read)
 {
-    std::optional<QByteArray> read = readFotoBytes(path);
     if (!read)
         return std::nullopt;
     QByteArray bytes = std::move(*read);
@@ -87,16 +105,23 @@ std::optional<TFoto> loadFotoFile(const QString& path)
     return foto;
 }
 
-bool saveFileBytes(const QString& path, const QByteArray& bytes)
+} // namespace
+
+std::optional<TFoto> loadFotoFile(const fileio::Dir& folder, const QString& name)
 {
-    return safefile::writeBytes(path, bytes);
+    return decodedFoto(readFotoBytes(folder, name));
+}
+
+std::optional<TFoto> loadFotoFile(const QString& path)
+{
+    return decodedFoto(readFotoBytes(path));
 }
 
 bool saveFotoFile(const QString& path, const TFoto& foto)
 {
     if (foto.image.isNull())
         return false;
-    SafeFile file(path);
+    SafeFile file(path, SafeFile::Clean::StaleTemporaries);
     if (!file.isOpen())
         return false;
     if (!foto.jpeg.isEmpty() && isJpegFileName(path)) {
@@ -144,50 +169,101 @@ qsizetype longestFileNameBytes(const QString& archiveName)
     return QFile::encodeName(fileName(archiveName, QStringLiteral("9999999999"), Lato::Copertina)).size();
 }
 
+namespace {
+
+// The photo folder of the program folder at `programFolder`, without following a link.
+fileio::Dir photoFolder(const QString& programFolder, bool create)
+{
+    return fileio::Dir::openIn(fileio::Dir::open(programFolder), programfiles::kFotoVinili, create);
+}
+
+} // namespace
+
 bool hasPhotos(const QString& programFolder, const QString& archiveName)
 {
     const QString name = trimControls(archiveName);
     const QString jpg = QStringLiteral(".jpg");
-    QDirIterator it(folder(programFolder), QDir::Files | QDir::Hidden);
-    while (it.hasNext()) {
-        it.next();
-        const QString file = it.fileName();
-        for (const Lato lato : {Lato::Copertina, Lato::Disco}) {
-            const QString prefix = fileName(name, QString(), lato).chopped(jpg.size());
+    QString prefixes[2];
+    for (const Lato lato : {Lato::Copertina, Lato::Disco})
+        prefixes[int(lato)] = fileName(name, QString(), lato).chopped(jpg.size());
+    bool found = false;
+    fileio::forEachName(photoFolder(programFolder, false), [&](const char* native) {
+        if (found)
+            return;
+        const QString file = fileio::nameOf(native);
+        for (const QString& prefix : prefixes) {
             if (!file.startsWith(prefix) || !file.endsWith(jpg) || file.size() <= prefix.size() + jpg.size())
                 continue;
             const QStringView position =
                 QStringView(file).sliced(prefix.size(), file.size() - prefix.size() - jpg.size());
             if (std::all_of(position.begin(), position.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-                return true;
+                found = true;
         }
-    }
-    return false;
+    });
+    return found;
 }
 
 bool ensureFolder(const QString& programFolder)
 {
-    const QString dir = folder(programFolder);
-    return QFileInfo(dir).isDir() || QDir().mkpath(dir);
+    return photoFolder(programFolder, true).isOpen();
+}
+
+namespace {
+
+Coppia loadFrom(const fileio::Dir& folder, const QString& archiveName, const QString& position)
+{
+    Coppia out;
+    if (!folder.isOpen())
+        return out;
+    out.copertina = loadFotoFile(folder, fileName(archiveName, position, Lato::Copertina));
+    out.disco = loadFotoFile(folder, fileName(archiveName, position, Lato::Disco));
+    return out;
+}
+
+bool saveInto(const fileio::Dir& folder, const QString& archiveName, const QString& position,
+              const std::optional<QByteArray>& copertina, const std::optional<QByteArray>& disco)
+{
+    if (!folder.isOpen())
+        return false;
+    return (!copertina ||
+            safefile::writeBytes(folder, fileName(archiveName, position, Lato::Copertina), *copertina)) &&
+           (!disco || safefile::writeBytes(folder, fileName(archiveName, position, Lato::Disco), *disco));
+}
+
+// The bytes saveFotoFile writes for a photo to a ".jpg" file.
+std::optional<QByteArray> jpegBytes(const TFoto& foto)
+{
+    if (!foto.jpeg.isEmpty())
+        return foto.jpeg;
+    QByteArray bytes = foto.image.isNull() ? QByteArray() : encodedFoto(foto.image);
+    return bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(std::move(bytes));
+}
+
+} // namespace
+
+Coppia load(const ProgramFolder& folder, const QString& archiveName, const QString& position)
+{
+    const auto foto = folder.sub(ProgramFolder::Sub::Foto);
+    return foto ? loadFrom(*foto, archiveName, position) : Coppia{};
 }
 
 Coppia load(const QString& programFolder, const QString& archiveName, const QString& position)
 {
-    ensureFolder(programFolder);
-    Coppia out;
-    out.copertina = loadFotoFile(path(programFolder, archiveName, position, Lato::Copertina));
-    out.disco = loadFotoFile(path(programFolder, archiveName, position, Lato::Disco));
-    return out;
+    return loadFrom(photoFolder(programFolder, true), archiveName, position);
+}
+
+bool save(const ProgramFolder& folder, const QString& archiveName, const QString& position,
+          const std::optional<QByteArray>& copertina, const std::optional<QByteArray>& disco)
+{
+    const auto foto = folder.sub(ProgramFolder::Sub::Foto);
+    return foto && saveInto(*foto, archiveName, position, copertina, disco);
 }
 
 bool save(const QString& programFolder, const QString& archiveName, const QString& position, const TFoto& copertina,
           const TFoto& disco)
 {
-    if (!ensureFolder(programFolder))
-        return false;
-    if (!saveFotoFile(path(programFolder, archiveName, position, Lato::Copertina), copertina))
-        return false;
-    return saveFotoFile(path(programFolder, archiveName, position, Lato::Disco), disco);
+    const std::optional<QByteArray> a = jpegBytes(copertina), b = jpegBytes(disco);
+    return a && b && saveInto(photoFolder(programFolder, true), archiveName, position, a, b);
 }
 
 } // namespace fotostore

@@ -11,6 +11,7 @@
 #include "app/Password.h"
 #include "app/Ripristino.h"
 #include "app/Splash.h"
+#include "app/Verifica.h"
 #include "backup/Make.h"
 #include "editor/AllegaCartella.h"
 #include "editor/Cartoline.h"
@@ -92,6 +93,7 @@ TEST_F(AccessibilitaTest, ButtonsAreNamedAfterWhatTheyDo)
           {"btnApp02", "Apri archivio esistente"},
           {"btnBackup", "Backup della collezione"},
           {"btnRipristino", "Ripristina da backup"},
+          {"btnVerifica", "Verifica collezione"},
           {"imgEsci", "Esci dal programma"}}},
         {&app->frmCreaCatalogo(), {{"btnApplica", "Applica e chiudi"}, {"btnAnnulla", "Annulla"}}},
         {&app->frmApriCatalogo(),
@@ -258,6 +260,18 @@ const std::vector<Finestra>& finestre()
              EXPECT_TRUE(QTest::qWaitFor([w] { return w->stato() == TfrmRipristino::Stato::Anteprima; }, 30000));
              return w;
          }},
+        {"frmVerifica", [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmVerifica>(k, &a.frmAvvio(), p); }},
+        // The report, with a torn card to repair: every control of the window shows.
+        {"frmVerifica (rapporto)",
+         [](TGroovarium& a, Platform& p, Keep& k) -> QWidget* {
+             editorSuJazz(a, p);
+             EXPECT_TRUE(writeFile(p.programFolder + QStringLiteral("Jazz.vin"),
+                                   readFile(p.programFolder + QStringLiteral("Jazz.vin")) + "resto"));
+             auto* w = static_cast<TfrmVerifica*>(perUso<TfrmVerifica>(k, &a.frmAvvio(), p));
+             w->cmdAvviaClick();
+             EXPECT_TRUE(QTest::qWaitFor([w] { return w->risultato().has_value() && !w->inCorso(); }, 30000));
+             return w;
+         }},
     };
     return all;
 }
@@ -291,7 +305,7 @@ TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
         {"frmAvvio",
          {"Informazioni su Groovarium Pro", "Visualizza la guida", "Crea nuovo archivio", "Crea nuovo archivio",
           "Apri archivio esistente", "Apri archivio esistente", "Backup della collezione", "Ripristina da backup",
-          "Chiudi il consiglio", "Crediti", "Visita il sito web del produttore", "Esci dal programma"}},
+          "Verifica collezione", "Chiudi il consiglio", "Crediti", "Visita il sito web del produttore", "Esci dal programma"}},
         {"frmCreaCatalogo",
          {"Nome del nuovo archivio di dischi in vinile", "Applica e chiudi", "Annulla", "Visualizza la guida"}},
         {"frmApriCatalogo",
@@ -386,6 +400,12 @@ TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
          {"File di backup", "Scegli dove salvare il backup", "Avvia backup", "Annulla",
           "Guida: Backup della collezione"}},
         {"frmRipristino", {"Ripristina tutto il backup", "Ripristina", "Annulla", "Guida: Ripristino da backup"}},
+        {"frmVerifica",
+         {"Avvia verifica", "Annulla", "Guida: Verifica collezione",
+          "Leggi ogni foto per intero (più lento con molte foto)"}},
+        {"frmVerifica (rapporto)",
+         {"Rapporto della verifica", "Ripara ciò che si può riparare in sicurezza", "Verifica di nuovo", "Chiudi",
+          "Guida: Verifica collezione", "Leggi ogni foto per intero (più lento con molte foto)"}},
     };
     for (const Finestra& f : finestre()) {
         SCOPED_TRACE(f.nome);
@@ -432,6 +452,8 @@ TEST_F(AccessibilitaTest, F1OpensTheHelpTopicOfEachWindow)
         {"frmAnteprimaCartolina", &guidaCartoline()},
         {"frmBackup", &guidaBackup()},
         {"frmRipristino", &guidaRipristino()},
+        {"frmVerifica", &guidaVerifica()},
+        {"frmVerifica (rapporto)", &guidaVerifica()},
     };
     auto shown = [this](const std::function<void()>& press) {
         QString title;

@@ -22,7 +22,8 @@ TEST_F(AvvioTest, PanelIsCentredAndHoldsItsPictureButtonsWithHandCursors)
     EXPECT_EQ(panel->geometry().center(), w.rect().center());
 
     const QStringList names = {"imgApp01", "btnApp01",   "imgApp02", "btnApp02",  "imgGuida",     "imgInfo",
-                               "imgSito",  "imgCrediti", "imgEsci",  "btnBackup", "btnRipristino"};
+                               "imgSito",  "imgCrediti", "imgEsci",  "btnBackup", "btnRipristino",
+                               "btnVerifica"};
     std::vector<QRect> places;
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());

@@ -64,6 +64,7 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         {&guidaInventario(), "Inventario per l'assicurazione", 5},
         {&guidaBackup(), "Backup della collezione", 7},
         {&guidaRipristino(), "Ripristino da backup", 8},
+        {&guidaVerifica(), "Verifica collezione", 6},
     };
     for (const auto& [topic, title, count] : cases) {
         SCOPED_TRACE(title);
@@ -78,7 +79,7 @@ TEST_F(GuidaTest, TheTopicsHaveTheirTitlesAndParagraphCounts)
         EXPECT_EQ(body.split(QStringLiteral("\r\n\r\n")).size(), count);
         EXPECT_FALSE(body.startsWith(u'\r') || body.endsWith(u'\n'));
     }
-    EXPECT_EQ(guidaArgomenti().size(), 10u);
+    EXPECT_EQ(guidaArgomenti().size(), 11u);
     // The start screen's topic tells the initial password.
     EXPECT_TRUE(testoGuida(guidaAvvio()).contains(u'"' + passwordIniziale() + u'"'));
     EXPECT_FALSE(passwordIniziale().isEmpty());

@@ -100,8 +100,8 @@ TEST_F(LinkPiantati, EveryWriteReplacesTheLinkAndLeavesItsTargetAlone)
 }
 
 // An archive is rewritten in place, so a link cannot be replaced there: a linked archive
-// is read, but no card is written through it; a new archive never takes a linked name.
-TEST_F(LinkPiantati, NoCardIsWrittenThroughALinkedArchive)
+// is foreign, neither read nor written through; a new archive never takes a linked name.
+TEST_F(LinkPiantati, NoCardIsReadOrWrittenThroughALinkedArchive)
 {
     const QString target = outside.filePath(QStringLiteral("altro.vin"));
     TScheda card = emptyScheda();
@@ -112,15 +112,8 @@ TEST_F(LinkPiantati, NoCardIsWrittenThroughALinkedArchive)
     ASSERT_TRUE(QFile::link(target, linked));
 
     TArchivio archivio;
-    archivio.open(linked);
-    ASSERT_EQ(archivio.count(), 1);
-    TScheda read;
-    archivio.read(read);
-    EXPECT_EQ(takeText(read, Campo::Titolo), QStringLiteral("Uno"));
-    archivio.seek(0);
-    EXPECT_THROW(archivio.write(card), EArchivioAccess);
-    EXPECT_THROW(TArchivioLock lock(archivio), EArchivioAccess);
-    archivio.close();
+    EXPECT_THROW(archivio.open(linked), EArchivioEstraneo);
+    EXPECT_FALSE(archivio.isOpen());
     EXPECT_EQ(readFile(target), before);
 
     for (const bool dangling : {false, true}) {

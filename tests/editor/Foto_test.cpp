@@ -282,10 +282,8 @@ TEST_F(Photos, StoreFailureAfterSaveWarnsAndKeepsThePhotos)
     click("btnCaricaFoto");
     fillMandatory();
     dialogs.expect(Dialogs::Kind::Information, kInserita)
-        .expect(Dialogs::Kind::Warning,
-                QStringLiteral("Attenzione: la scheda è stata salvata, ma non è stato possibile salvare le foto. "
-                               "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del "
-                               "programma."));
+        .expect(Dialogs::Kind::Warning, msgFotoNonSalvate(fileio::Failure::NotRegular));
+    EXPECT_TRUE(msgFotoNonSalvate(fileio::Failure::NotRegular).contains(QStringLiteral("«Foto_Vinili»")));
     click("cmdSalva");
     EXPECT_EQ(form->position(), QStringLiteral("1"));
     EXPECT_FALSE(form->imgFoto->isBlank());

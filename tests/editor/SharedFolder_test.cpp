@@ -88,14 +88,12 @@ QString env(const char* name)
     return qEnvironmentVariable(name);
 }
 
-// What one program does when the user saves a new card: under the lock, its photos
-// under the position the card will get, then the card.
-int saveNew(const QString& archive, const QString& folder, const QString& tag)
+// What one program does when the user saves a new card: the card and its photos, filed
+// under the position the card gets, as one change under the lock.
+int saveNew(const QString& archive, const QString& tag)
 {
-    const auto esito = navigazione::salva(archive, QString(), stampedCard(tag), [&](int posizione) {
-        return fotostore::save(folder, QStringLiteral("Rock"), QString::number(posizione), stampedPhoto(tag),
-                               stampedPhoto(tag));
-    });
+    const QByteArray photo = stampedPhoto(tag).jpeg;
+    const auto esito = navigazione::salva(archive, QString(), stampedCard(tag), QStringLiteral("Rock"), {photo, photo});
     return esito.fotoSalvate ? 0 : 1;
 }
 
@@ -113,14 +111,14 @@ class NoDialogs : public Dialogs {
 // cards, as a user correcting an old card does. Starts when told to on its input, so
 // that both writers really run at the same time.
 const bool kAppendWorker = registerWorker("append", [] {
-    const QString archive = env("GP_ARCHIVE"), folder = env("GP_FOLDER"), tag = env("GP_TAG");
+    const QString archive = env("GP_ARCHIVE"), tag = env("GP_TAG");
     fputs("ready\n", stdout);
     fflush(stdout);
     if (fgetc(stdin) == EOF)
         return 4;
     try {
         for (int i = 0; i < kAppendsPerWorker; ++i) {
-            if (saveNew(archive, folder, tag + QString::number(i)) != 0)
+            if (saveNew(archive, tag + QString::number(i)) != 0)
                 return 3;
             if (i % 5 == 0)
                 navigazione::salva(archive, QString::number(1 + (i / 5) % kInitialCards),
@@ -279,8 +277,9 @@ TEST_F(SharedFolder, ACardReadWhileAnotherProgramRewritesItIsNeverTorn)
     EXPECT_EQ(torn, 0) << "of " << kReads << " reads";
 }
 
-// Programs ended at any moment of their saves: no earlier card is damaged, and every
-// card in the archive has its own two photos.
+// Programs ended at any moment of their saves: once the archive is opened again (which
+// rolls back a save left half done), no earlier card is damaged, and every card in the
+// archive has its own two photos.
 TEST_F(SharedFolder, AProgramKilledWhileSavingNeverDamagesAnEarlierCardNorLeavesOneWithoutPhotos)
 {
     ASSERT_TRUE(generator::writeArchive(archivio(), kInitialCards));
@@ -293,6 +292,9 @@ TEST_F(SharedFolder, AProgramKilledWhileSavingNeverDamagesAnEarlierCardNorLeaves
         ::kill(static_cast<pid_t>(w->processId()), SIGKILL);
         ASSERT_TRUE(w->waitForFinished(10000));
 
+        TArchivio reopened;
+        reopened.open(archivio());
+        reopened.close();
         const QByteArray bytes = readFile(archivio());
         EXPECT_EQ(bytes.left(before.size()), before) << "earlier cards untouched";
         before = bytes.left(bytes.size() / qsizetype(kSchedaSize) * qsizetype(kSchedaSize));

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -352,4 +353,89 @@ TEST_F(ArchivioTest, ASyncThatFailsFailsTheWrite)
     TArchivio a;
     a.open(archivePath());
     EXPECT_THROW(a.write(cardTitled(QStringLiteral("Uno"))), EArchivioAccess);
+}
+
+// A name that holds anything but a regular file is refused at once, never read through,
+// never waited on, and nothing is made through it.
+TEST_F(ArchivioTest, ALinkOrASpecialFileAtTheNameIsRefusedWithANoticeNamingIt)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("altro.vin"));
+    ASSERT_TRUE(writeCards(target, {cardTitled(QStringLiteral("Uno"))}));
+    const QByteArray before = readFile(target);
+    const QString fifo = pathOf(QStringLiteral("Fifo.vin"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(target, pathOf(QStringLiteral("Link.vin"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("manca.vin")), pathOf(QStringLiteral("Rotto.vin"))));
+    ASSERT_TRUE(QDir().mkpath(pathOf(QStringLiteral("Cartella.vin"))));
+    for (const char* name : {"Fifo.vin", "Link.vin", "Rotto.vin", "Cartella.vin"}) {
+        SCOPED_TRACE(name);
+        TArchivio a;
+        try {
+            a.open(pathOf(QString::fromLatin1(name)));
+            ADD_FAILURE() << "opened";
+        } catch (const EArchivioEstraneo& e) {
+            EXPECT_EQ(messaggioArchivio(e).contains(QString::fromLatin1(name)), true);
+        }
+        EXPECT_THROW(TArchivioLettura reading(pathOf(QString::fromLatin1(name))), EArchivioEstraneo);
+    }
+    EXPECT_EQ(readFile(target), before);
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("manca.vin"))));
+}
+
+// Another program put a new file at the name (a restore) while this one waited for the
+// lock: the lock follows the name, and the card lands in the file the name holds.
+TEST_F(ArchivioTest, ALockTakenAfterTheFileWasReplacedFollowsTheNewFile)
+{
+    ASSERT_TRUE(writeCards(archivePath(), {cardTitled(QStringLiteral("Vecchio"))}));
+    TArchivio a;
+    a.open(archivePath());
+    const QString aside = pathOf(QStringLiteral("Ripristino.vin"));
+    ASSERT_TRUE(QFile::rename(archivePath(), aside));
+    ASSERT_TRUE(writeCards(archivePath(), {cardTitled(QStringLiteral("Ripristinato")), cardTitled(QStringLiteral("Due"))}));
+    {
+        const TArchivioLock lock(a);
+        EXPECT_EQ(a.count(), 2) << "the count of the file at the name";
+        a.seek(2);
+        a.write(cardTitled(QStringLiteral("Nuovo")));
+    }
+    a.close();
+    EXPECT_EQ(QFileInfo(archivePath()).size(), 3 * qint64(kSchedaSize));
+    EXPECT_EQ(QFileInfo(aside).size(), qint64(kSchedaSize)) << "the file moved away is left as it was";
+
+    // A reader's lock follows the name as well, and a name left empty fails.
+    TArchivio reader;
+    reader.open(archivePath());
+    ASSERT_TRUE(QFile::remove(archivePath()));
+    EXPECT_THROW(TArchivioLock(reader, TArchivioLock::Kind::Read), EArchivioAccess);
+}
+
+// A folder copied with "cp -al": the archive's file has a second name, and a card
+// written must not appear in the copy.
+TEST_F(ArchivioTest, AFileWithAnotherHardLinkIsMadePrivateBeforeItsFirstWrite)
+{
+    const std::vector<TScheda> cards = {cardTitled(QStringLiteral("Uno")), cardTitled(QStringLiteral("Due"))};
+    ASSERT_TRUE(writeCards(archivePath(), cards));
+    const QString copy = pathOf(QStringLiteral("Copia.vin"));
+    ASSERT_EQ(::link(QFile::encodeName(archivePath()).constData(), QFile::encodeName(copy).constData()), 0);
+    const QByteArray before = readFile(copy);
+    {
+        TArchivio a;
+        a.open(archivePath());
+        a.seek(1);
+        a.write(cardTitled(QStringLiteral("Corretto")));
+        a.write(cardTitled(QStringLiteral("Tre")));
+        TScheda back;
+        a.seek(0);
+        a.read(back);
+        EXPECT_EQ(takeText(back, Campo::Titolo), QStringLiteral("Uno"));
+    }
+    EXPECT_EQ(readFile(copy), before) << "the other name keeps its cards";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(archivePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    std::vector<QString> titles;
+    forEachCard(archivePath(), [&](const TScheda& s, int) { titles.push_back(takeText(s, Campo::Titolo)); });
+    EXPECT_EQ(titles, (std::vector<QString>{"Uno", "Corretto", "Tre"}));
+    EXPECT_EQ(QDir(platform.programFolder).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary left";
 }

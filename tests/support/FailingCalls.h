@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/FileIo.h"
+#include "platform/FileIo.h"
 
 #include <cerrno>
 

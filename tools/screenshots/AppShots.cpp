@@ -1,5 +1,5 @@
 // The windows of src/app: login, change password, start screen, the archive catalogue
-// windows, help, about, credits, the import, backup and restore.
+// windows, help, about, credits, the import, backup, restore and the collection check.
 #include "Shots.h"
 
 #include "Samples.h"
@@ -15,6 +15,7 @@
 #include "app/Password.h"
 #include "app/Ripristino.h"
 #include "app/Splash.h"
+#include "app/Verifica.h"
 #include "backup/Make.h"
 #include "backup/Settings.h"
 #include "import/ImportaCatalogo.h"
@@ -27,9 +28,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +150,55 @@ const shots::Register ripristinoShots("frmRipristino", [](shots::Studio& s) {
         s.save(w, QStringLiteral("frmRipristino"));
     }
     ::close(fd);
+});
+
+// The check of a collection that has been through a power cut and a shared folder: a card
+// torn at the end of one archive, a cover cut short, photos of a deleted archive, a link
+// at the settings. Then the same collection once repaired.
+const shots::Register verificaShots("frmVerifica", [](shots::Studio& s) {
+    const std::pair<const char*, int> archivi[] = {{"Jazz - prime stampe", 120}, {"Rock progressivo anni 70", 85}};
+    for (const auto& [name, cards] : archivi) {
+        const QString nome = QString::fromUtf8(name);
+        s.sampleArchive(nome, cards);
+        samples::saveCovers(s.platform().programFolder, nome, {1, 2, 3, 4, 5, 6});
+        for (int p = 1; p <= 6; ++p)
+            samples::disc(QSize(600, 600))
+                .save(s.pathOf(QStringLiteral("Foto_Vinili/%1_Foto_B_%2.jpg").arg(nome).arg(p)), "jpg");
+    }
+    const QString rock = s.pathOf(QStringLiteral("Rock progressivo anni 70.vin"));
+    QFile torn(rock);
+    if (torn.open(QIODevice::Append))
+        torn.write(QByteArray(1210, 'x'));
+    torn.close();
+    QFile cover(s.pathOf(QStringLiteral("Foto_Vinili/Jazz - prime stampe_Foto_A_4.jpg")));
+    if (cover.open(QIODevice::ReadWrite))
+        cover.resize(cover.size() / 2);
+    cover.close();
+    samples::disc(QSize(300, 300)).save(s.pathOf(QStringLiteral("Foto_Vinili/Blues_Foto_A_1.jpg")), "jpg");
+    QFile::link(QStringLiteral("/etc/hostname"), s.pathOf(QStringLiteral("Impostazioni.ini")));
+
+    QWidget owner;
+    TfrmVerifica w(&owner, s.platform());
+    s.save(w, QStringLiteral("frmVerifica"));
+    {
+        // Another program saving into the second archive: the check waits for it, half way.
+        const int other = ::open(QFile::encodeName(rock).constData(), O_RDWR | O_CLOEXEC);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        ::fcntl(other, F_OFD_SETLK, &fl);
+        w.cmdAvviaClick();
+        s.waitFor("the first archive read", [&] { return w.prgAvanzamento->value() > 0 || !w.inCorso(); }, 5000);
+        s.save(w, QStringLiteral("frmVerifica_avanzamento"));
+        ::close(other);
+    }
+    s.waitFor("the check done", [&] { return !w.inCorso(); }, 60000);
+    s.save(w, QStringLiteral("frmVerifica_rapporto"));
+    w.txtRapporto->verticalScrollBar()->setValue(w.txtRapporto->verticalScrollBar()->maximum());
+    s.save(w, QStringLiteral("frmVerifica_rapporto_fine"));
+    w.cmdRiparaClick(); // the studio answers yes
+    s.waitFor("the check after the repair", [&] { return !w.inCorso(); }, 60000);
+    s.save(w, QStringLiteral("frmVerifica_riparato"));
 });
 
 const shots::Register catalogo("frmApriCatalogo", [](shots::Studio& s) {

@@ -1,4 +1,4 @@
-#include "storage/FileIo.h"
+#include "platform/FileIo.h"
 #include "support/Fixture.h"
 
 #include <QFile>
