@@ -178,7 +178,7 @@ QLabel* logoStrip(const QString& objectName, const QString& pictureName, QRect p
     img->setAlignment(Qt::AlignCenter);
     // Drawn at the largest size that keeps the picture's proportions.
     const QSize natural = pictureImage(pictureName, QSize()).size();
-    img->setPixmap(picture(pictureName, natural.scaled(place.size() - QSize(16, 12), Qt::KeepAspectRatio)));
+    showPicture(*img, pictureName, natural.scaled(place.size() - QSize(16, 12), Qt::KeepAspectRatio));
     img->setGeometry(shp->rect());
     return img;
 }
@@ -203,7 +203,7 @@ TImageButton* workPanelHead(const QString& titlePicture, QWidget* panel)
 {
     auto* titolo = new QLabel(panel);
     titolo->setObjectName(QStringLiteral("imgTitolo"));
-    titolo->setPixmap(picture(titlePicture, QSize(995, 96)));
+    showPicture(*titolo, titlePicture, QSize(995, 96));
     titolo->setGeometry(0, 0, 995, 96);
     auto* guida =
         new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);

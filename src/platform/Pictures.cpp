@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -46,6 +48,85 @@ QPixmap picture(const QString& name, QSize size)
     if (!pixmap.isNull())
         QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+namespace {
+
+struct PictureText {
+    QString title;
+    QStringList lines;
+};
+
+PictureText readPictureText(const QString& name)
+{
+    PictureText out;
+    const QString path = resourcePath(name);
+    if (!path.endsWith(QLatin1String(".svg")))
+        return out;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    QXmlStreamReader svg(&file);
+    int depth = 0;
+    int hiddenFrom = 0; // the depth of the element marked aria-hidden, 0 for none
+    int textFrom = 0;   // the depth of the text element being read, 0 for none
+    bool inTitle = false;
+    QString line;
+    while (!svg.atEnd()) {
+        switch (svg.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (hiddenFrom == 0 && svg.attributes().value(QLatin1String("aria-hidden")) == QLatin1String("true"))
+                hiddenFrom = depth;
+            // Only the picture's own title: a group's title would name a part of it.
+            inTitle = depth == 2 && svg.name() == QLatin1String("title");
+            if (hiddenFrom == 0 && textFrom == 0 && svg.name() == QLatin1String("text")) {
+                textFrom = depth;
+                line.clear();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (inTitle)
+                out.title += svg.text();
+            else if (textFrom != 0)
+                line += svg.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == textFrom) {
+                textFrom = 0;
+                if (const QString shown = line.simplified(); !shown.isEmpty())
+                    out.lines << shown;
+            }
+            if (depth == hiddenFrom)
+                hiddenFrom = 0;
+            inTitle = false;
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    out.title = out.title.simplified();
+    return out;
+}
+
+} // namespace
+
+QStringList pictureText(const QString& name)
+{
+    return readPictureText(name).lines;
+}
+
+void showPicture(QLabel& label, const QString& name, QSize size)
+{
+    label.setPixmap(picture(name, size));
+    PictureText text = readPictureText(name);
+    if (text.lines.isEmpty())
+        return;
+    if (text.title.isEmpty())
+        text.title = text.lines.takeFirst();
+    label.setAccessibleName(text.title);
+    label.setAccessibleDescription(text.lines.join(u'\n'));
 }
 
 QIcon programIcon()

@@ -77,7 +77,7 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     logo->setGeometry(14, 9, 60, 60);
     auto* istruzioni = new QLabel(this);
     istruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
-    istruzioni->setPixmap(picture(heading, QSize(730, 60)));
+    showPicture(*istruzioni, heading, QSize(730, 60));
     istruzioni->setGeometry(88, 9, 730, 60);
 
     auto* lente = new QLabel(this);
