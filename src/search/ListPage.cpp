@@ -1,8 +1,11 @@
 #include "search/ListPage.h"
 
+#include "platform/AppLook.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,10 +51,11 @@ QPushButton* makeSearchButton(const QString& objectName, const QString& text, co
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(objectName);
-    // No button of the list windows is the default: Return runs none of them (in the
-    // find edit it only moves the focus), as a click or the space bar does.
+    // No button of the list windows is the default, so Return in the find edit only moves
+    // the focus; a focused button is pressed by Return as by Space.
     b->setAutoDefault(false);
     b->setDefault(false);
+    pressedByReturn(*b);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(150, 36);
     if (!pictureName.isEmpty()) {
