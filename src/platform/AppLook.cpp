@@ -213,7 +213,7 @@ QLabel* logoStrip(const QString& objectName, const QString& pictureName, QRect p
     img->setObjectName(objectName);
     img->setAlignment(Qt::AlignCenter);
     // Drawn at the largest size that keeps the picture's proportions.
-    const QSize natural = pictureImage(pictureName, QSize()).size();
+    const QSize natural = pictureSize(pictureName);
     showPicture(*img, pictureName, natural.scaled(place.size() - QSize(16, 12), Qt::KeepAspectRatio));
     img->setGeometry(shp->rect());
     return img;

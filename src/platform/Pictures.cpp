@@ -1,11 +1,13 @@
 #include "platform/Pictures.h"
 
 #include <QFile>
+#include <QIconEngine>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 namespace {
@@ -20,6 +22,35 @@ QString resourcePath(const QString& name)
     return {};
 }
 
+QImage renderSvg(const QString& path, QSize size)
+{
+    QSvgRenderer svg(path);
+    const QSize target = size.isValid() ? size : svg.defaultSize();
+    if (!svg.isValid() || target.isEmpty())
+        return {};
+    QImage image(target, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    svg.render(&p);
+    return image;
+}
+
+// The program's icon drawn by the SVG renderer at each size the desktop asks for, without
+// the icon engine plugins that a QIcon of an SVG file would load first.
+class TProgramIconEngine : public QIconEngine {
+  public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
+    {
+        QSvgRenderer(resourcePath(QStringLiteral("app/icona"))).render(painter, rect);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        return QPixmap::fromImage(renderSvg(resourcePath(QStringLiteral("app/icona")), size));
+    }
+    QIconEngine* clone() const override { return new TProgramIconEngine; }
+    QString key() const override { return QStringLiteral("TProgramIconEngine"); }
+};
+
 } // namespace
 
 bool pictureExists(const QString& name)
@@ -32,10 +63,23 @@ QImage pictureImage(const QString& name, QSize size)
     const QString path = resourcePath(name);
     if (path.isEmpty())
         return {};
+    // Drawn by the SVG renderer itself: asking the image readers would first look
+    // through every image format plugin of the system, which the login window, the
+    // first one shown, would wait for.
+    if (path.endsWith(QLatin1String(".svg")))
+        return renderSvg(path, size);
     QImageReader reader(path);
     if (size.isValid())
         reader.setScaledSize(size);
     return reader.read();
+}
+
+QSize pictureSize(const QString& name)
+{
+    const QString path = resourcePath(name);
+    if (path.endsWith(QLatin1String(".svg")))
+        return QSvgRenderer(path).defaultSize();
+    return path.isEmpty() ? QSize() : QImageReader(path).size();
 }
 
 QPixmap picture(const QString& name, QSize size)
@@ -131,5 +175,5 @@ void showPicture(QLabel& label, const QString& name, QSize size)
 
 QIcon programIcon()
 {
-    return QIcon(resourcePath(QStringLiteral("app/icona")));
+    return QIcon(new TProgramIconEngine);
 }

@@ -15,6 +15,8 @@ class QLabel;
 // windows show the same icons).
 QPixmap picture(const QString& name, QSize size);
 QImage pictureImage(const QString& name, QSize size);
+// The size a picture is drawn at by itself (an SVG's own width and height).
+QSize pictureSize(const QString& name);
 bool pictureExists(const QString& name);
 
 // The lines of text a picture shows, for those who cannot see it: an SVG's text elements

@@ -180,7 +180,7 @@ const std::vector<TextPicture>& textPictures()
         while (it.hasNext()) {
             const QString name = it.next().mid(2).chopped(4);
             if (QStringList lines = pictureText(name); !lines.isEmpty())
-                out.push_back({name, std::move(lines), pictureImage(name, QSize()).size()});
+                out.push_back({name, std::move(lines), pictureSize(name)});
         }
         return out;
     }();
