@@ -20,7 +20,8 @@ class TastieraTest : public AppTest {
     // not for a focus that never comes back.
     static QWidget* receiver()
     {
-        QTest::qWaitFor([] { return focus() != nullptr; }, 2000);
+        if (!QTest::qWaitFor([] { return focus() != nullptr; }, 2000))
+            return nullptr;
         return focus();
     }
     static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
