@@ -23,7 +23,10 @@ TReportPreview::TReportPreview(report::Report& report, Dialogs& dialogs, QWidget
         "QToolBar { background: #F4F8FC; border-bottom: 1px solid #9DB7D2; padding: 4px; spacing: 6px; }"
         "QToolButton { font: bold 12px 'Verdana'; color: #12304F; padding: 5px 12px; border: 1px solid #9DB7D2;"
         " border-radius: 4px; background: white; }"
-        "QToolButton:hover { background: #E2EEF9; }"));
+        "QToolButton:hover { background: #E2EEF9; }"
+        // The keyboard focus as the program's other buttons show it; the padding gives
+        // back what the wider border takes.
+        "QToolButton:focus { border: 3px solid #FFA500; padding: 3px 10px; }"));
     // Each command is a button that Tab reaches and a key that works from anywhere in
     // the window, told in its tooltip and to a screen reader.
     auto action = [this](const char* name, const QString& text, const QString& tip, QList<QKeySequence> keys,
