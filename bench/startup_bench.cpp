@@ -1,10 +1,13 @@
-// Start-up, wall clock, on the offscreen platform.
+// Start-up, on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 //
-// BM_StartupToLoginShown: each repetition starts two fresh processes one after the
-// other: a bare Qt program that shows one empty window, the floor that no Qt program
-// starts below, and the program as main() builds it, up to its login window shown.
-// Both leave as soon as their window is shown; the counters give both times and the
-// program's as a multiple of the floor (goal: within 2x).
+// BM_StartupToLoginShown: each round starts three fresh programs, built beside this
+// benchmark, in turns: startup_bare, a Qt Widgets program linked with Qt Widgets alone
+// that shows one empty window of the login window's size; the same with a line of text
+// in the window (startup_bare --testo), which sets up the fonts as every window with
+// words must; and startup_login, the program's own main() linked as the program is, up
+// to its login window drawn. Each tells the moment of its first paint and its CPU time by
+// then; the counters give the medians and the program's as a multiple of each floor, for
+// wall and CPU time (goal: within 2x of the window with text, x_testo).
 //
 // BM_StartScreenAfterPassword: the right password typed and OK pressed, up to the start
 // screen shown (goal: within 100 ms). BM_EditorFirstOpening: "Apri archivio" in the
@@ -17,102 +20,106 @@
 #include "app/Groovarium.h"
 #include "app/Password.h"
 #include "editor/Cartoline.h"
-#include "platform/Dialogs.h"
 #include "platform/Italiano.h"
-#include "platform/Pictures.h"
 #include "platform/Platform.h"
-#include "platform/Shell.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QIcon>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <ctime>
+#include <vector>
 
 #include <memory>
 
 namespace {
 
-QString g_self;
+// Where a program of the round was when its window was first drawn.
+struct Shown {
+    double wallMs = -1; // from just before its start
+    double cpuMs = -1;
+};
 
-// Leaves the event loop as soon as the window is shown.
-void quitWhenShown(const QWidget& window)
+long long monotonicNs()
 {
-    QTimer::singleShot(0, [&window] {
-        if (window.isVisible())
-            QCoreApplication::quit();
-    });
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-int runBare(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    QWidget window;
-    window.resize(480, 300);
-    window.show();
-    quitWhenShown(window);
-    return application.exec();
-}
-
-// As main() does, up to the login window.
-int runProgram(int argc, char** argv, const QString& folder)
-{
-    TApplication application(argc, argv);
-    setupItalian(application);
-    DesktopDialogs dialogs;
-    DesktopShell shell;
-    Platform platform{dialogs, shell, folder};
-    application.setDialogs(&dialogs);
-    QApplication::setWindowIcon(programIcon());
-    TGroovarium groovarium(platform);
-    groovarium.start();
-    quitWhenShown(groovarium.frmPassword());
-    return application.exec();
-}
-
-// Milliseconds a child takes from its start to its end; negative when it fails.
-double runChild(const QStringList& args)
+// Starts one of the two programs and reads the line it writes at its first paint; a
+// failure leaves both figures negative.
+Shown runProgram(const QString& program, const QStringList& args)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
-    child.start(g_self, args);
-    if (!child.waitForFinished(30000) || child.exitCode() != 0)
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
+    const long long started = monotonicNs();
+    child.start(QStringLiteral(GP_STARTUP_DIR "/") + program, args);
+    if (!child.waitForFinished(30000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {};
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    if (words.size() != 3 || words[0] != "shown")
+        return {};
+    return {(words[1].toLongLong() - started) / 1e6, words[2].toLongLong() / 1e6};
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 void BM_StartupToLoginShown(benchmark::State& state)
 {
-    QTemporaryDir dir;
-    double bare = 0;
-    double program = 0;
+    struct Program {
+        const char* counter;
+        QString name;
+        QStringList args;
+        std::vector<double> wall, cpu;
+    };
+    std::array<Program, 3> programs{{{"bare", QStringLiteral("startup_bare"), {}, {}, {}},
+                                     {"testo", QStringLiteral("startup_bare"), {QStringLiteral("--testo")}, {}, {}},
+                                     {"login", QStringLiteral("startup_login"), {}, {}, {}}}};
+    std::size_t first = 0;
     for (auto _ : state) {
-        const double b = runChild({QStringLiteral("--bare")});
-        const double p = runChild({QStringLiteral("--child"), dir.path() + u'/'});
-        if (b < 0 || p < 0) {
-            state.SkipWithError("child failed");
-            break;
+        // Each round begins with another of the three, so that none always starts on
+        // caches another has just warmed.
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            Program& p = programs[(first + i) % programs.size()];
+            const Shown shown = runProgram(p.name, p.args);
+            if (shown.wallMs < 0) {
+                state.SkipWithError("a start-up program failed");
+                return;
+            }
+            p.wall.push_back(shown.wallMs);
+            p.cpu.push_back(shown.cpuMs);
         }
-        bare += b;
-        program += p;
-        state.SetIterationTime(p / 1000);
+        first = (first + 1) % programs.size();
+        state.SetIterationTime(programs[2].wall.back() / 1000);
     }
-    const double n = double(state.iterations());
-    state.counters["bare_ms"] = bare / n;
-    state.counters["login_ms"] = program / n;
-    state.counters["x_bare"] = program / bare;
+    const Program& login = programs[2];
+    for (const Program& p : programs) {
+        const std::string name(p.counter);
+        state.counters[name + "_ms"] = median(p.wall);
+        state.counters[name + "_cpu_ms"] = median(p.cpu);
+        if (&p != &login) {
+            state.counters["x_" + name] = median(login.wall) / median(p.wall);
+            state.counters["x_" + name + "_cpu"] = median(login.cpu) / median(p.cpu);
+        }
+    }
 }
-BENCHMARK(BM_StartupToLoginShown)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartupToLoginShown)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // A program folder with the password file and one archive, and the application on it
 // with its login window shown.
@@ -177,20 +184,10 @@ BENCHMARK(BM_EditorFirstOpening)->Iterations(10)->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && QByteArray(argv[1]) == "--bare") {
-        int childArgc = 1;
-        return runBare(childArgc, argv);
-    }
-    if (argc == 3 && QByteArray(argv[1]) == "--child") {
-        int childArgc = 1;
-        return runProgram(childArgc, argv, QString::fromLocal8Bit(argv[2]));
-    }
-    g_self = QString::fromLocal8Bit(argv[0]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     setupItalian(application);
-    g_self = QCoreApplication::applicationFilePath();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -31,7 +31,7 @@ TfrmAvvio::TfrmAvvio(TGroovarium& app) : m_app(app)
 
     auto* titolo = new QLabel(panel);
     titolo->setObjectName(QStringLiteral("imgTitolo"));
-    titolo->setPixmap(picture(QStringLiteral("avvio/titolo"), QSize(995, 96)));
+    showPicture(*titolo, QStringLiteral("avvio/titolo"), QSize(995, 96));
     titolo->setGeometry(0, 0, 995, 96);
 
     auto button = [this, panel](const char* name, const char* pic, QRect place, void (TfrmAvvio::*click)(),

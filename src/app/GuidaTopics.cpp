@@ -142,13 +142,13 @@ const GuidaTopic& guidaCartoline()
                            "bitmap, oppure con la webcam: \"Accendi webcam\", \"Cattura foto\" e infine \"Importa "
                            "foto in scheda\". Le foto vengono conservate quando si salva la scheda."),
             QStringLiteral("Le foto si adattano alla cornice della scheda; il pulsante di ingrandimento le mostra a "
-                           "tutto schermo."),
+                           "tutto schermo, e un clic sulla foto, Invio o Esc le richiudono."),
             QStringLiteral("La presentazione mostra a tutto schermo le copertine di tutti i dischi dell'archivio, una "
                            "dopo l'altra."),
             QStringLiteral("Con il pulsante a forma di graffetta si allegano alla scheda fino a tre file, ciascuno con "
                            "una descrizione."),
             QStringLiteral("La ricerca trova i dischi con una o più chiavi anche parziali; un doppio clic su un "
-                           "risultato apre la relativa scheda."),
+                           "risultato, oppure Invio o la barra spaziatrice sulla voce scelta, apre la relativa scheda."),
             QStringLiteral("L'archivio si esporta in un foglio Excel; la scheda visualizzata si stampa con la foto "
                            "della copertina o se ne mostra l'anteprima di stampa."),
         }};

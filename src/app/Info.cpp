@@ -26,12 +26,12 @@ TfrmInfo::TfrmInfo(QWidget* owner, Platform& platform)
 
     imgUtente = new QLabel(panel);
     imgUtente->setObjectName(QStringLiteral("imgUtente"));
-    imgUtente->setPixmap(picture(QStringLiteral("app/utente"), QSize(413, 96)));
+    showPicture(*imgUtente, QStringLiteral("app/utente"), QSize(413, 96));
     imgUtente->setGeometry(16, 154, 413, 96);
 
     imgWarning = new QLabel(panel);
     imgWarning->setObjectName(QStringLiteral("imgWarning"));
-    imgWarning->setPixmap(picture(QStringLiteral("app/avvertenze"), QSize(413, 186)));
+    showPicture(*imgWarning, QStringLiteral("app/avvertenze"), QSize(413, 186));
     imgWarning->setGeometry(16, 262, 413, 186);
 
     btnChiudi = appButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), panel);

@@ -17,7 +17,7 @@ TfrmSplash::TfrmSplash(QWidget* owner, Platform& platform)
 
     imgLogo = new QLabel(this);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(picture(QStringLiteral("app/crediti"), QSize(625, 380)));
+    showPicture(*imgLogo, QStringLiteral("app/crediti"), QSize(625, 380));
     imgLogo->setGeometry(18, 14, 625, 380);
 
     imgWeb = new TImageButton(QStringLiteral("imgWeb"), picture(QStringLiteral("app/web"), QSize(36, 36)), this);

@@ -70,7 +70,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(TfrmCartoline& editor)
 
     auto* istruzioni = new QLabel(container);
     istruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
-    istruzioni->setPixmap(picture(QStringLiteral("editor/istruzioni_allegati"), QSize(543, 49)));
+    showPicture(*istruzioni, QStringLiteral("editor/istruzioni_allegati"), QSize(543, 49));
     istruzioni->setGeometry(20, 20, 543, 49);
 
     lblMemory = new QLabel(container);

@@ -197,6 +197,8 @@ void TfrmCartoline::creaPulsanti()
                                    picture(QString::fromLatin1(p.immagine), QSize(p.w, p.h)), panel());
         b->move(p.x, p.y);
         b->setHint(QString::fromUtf8(p.suggerimento));
+        if (p.nomeLettore)
+            b->setAccessibleName(QString::fromUtf8(p.nomeLettore));
         connect(b, &TImageButton::hovered, this, [this, b] { panInfo->setText(b->hint()); });
         const QLatin1String nome(p.nome);
         for (const auto& [n, gestore] : gestori)

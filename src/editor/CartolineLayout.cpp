@@ -76,16 +76,24 @@ const std::array<Pulsante, 17> kToolbar = {{
 }};
 
 const std::array<Pulsante, 10> kPulsantiFoto = {{
-    {"btnCaricaFoto", "editor/carica_foto", 22, 122, 42, 40, "Carica una foto esistente."},
-    {"btnAcquisisciFoto", "editor/webcam", 22, 170, 42, 40, "Acquisisci la foto da WebCam."},
-    {"btnSalvaFoto", "editor/salva_foto", 22, 218, 42, 40, "Salva la foto su disco."},
-    {"btnCancFoto", "editor/cancella_foto", 22, 266, 42, 40, "Cancella la foto."},
-    {"btnZoomFoto", "editor/zoom_foto", 22, 314, 42, 40, "Visualizza la foto nelle sue dimensioni reali."},
-    {"btnCaricaFoto02", "editor/carica_foto", 22, 396, 42, 40, "Carica una foto esistente."},
-    {"btnAcquisisciFoto02", "editor/webcam", 22, 444, 42, 40, "Acquisisci la foto da WebCam."},
-    {"btnSalvaFoto02", "editor/salva_foto", 22, 492, 42, 40, "Salva la foto su disco."},
-    {"btnCancFoto02", "editor/cancella_foto", 22, 540, 42, 40, "Cancella la foto."},
-    {"btnZoomFoto02", "editor/zoom_foto", 22, 588, 42, 40, "Visualizza la foto nelle sue dimensioni reali."},
+    {"btnCaricaFoto", "editor/carica_foto", 22, 122, 42, 40, "Carica una foto esistente.",
+     "Carica una foto esistente della copertina."},
+    {"btnAcquisisciFoto", "editor/webcam", 22, 170, 42, 40, "Acquisisci la foto da WebCam.",
+     "Acquisisci da WebCam la foto della copertina."},
+    {"btnSalvaFoto", "editor/salva_foto", 22, 218, 42, 40, "Salva la foto su disco.",
+     "Salva in un file la foto della copertina."},
+    {"btnCancFoto", "editor/cancella_foto", 22, 266, 42, 40, "Cancella la foto.", "Cancella la foto della copertina."},
+    {"btnZoomFoto", "editor/zoom_foto", 22, 314, 42, 40, "Visualizza la foto nelle sue dimensioni reali.",
+     "Visualizza nelle sue dimensioni reali la foto della copertina."},
+    {"btnCaricaFoto02", "editor/carica_foto", 22, 396, 42, 40, "Carica una foto esistente.",
+     "Carica una foto esistente del disco."},
+    {"btnAcquisisciFoto02", "editor/webcam", 22, 444, 42, 40, "Acquisisci la foto da WebCam.",
+     "Acquisisci da WebCam la foto del disco."},
+    {"btnSalvaFoto02", "editor/salva_foto", 22, 492, 42, 40, "Salva la foto su disco.",
+     "Salva in un file la foto del disco."},
+    {"btnCancFoto02", "editor/cancella_foto", 22, 540, 42, 40, "Cancella la foto.", "Cancella la foto del disco."},
+    {"btnZoomFoto02", "editor/zoom_foto", 22, 588, 42, 40, "Visualizza la foto nelle sue dimensioni reali.",
+     "Visualizza nelle sue dimensioni reali la foto del disco."},
 }};
 
 const std::array<QRect, 6> kBoxToolbar = {{

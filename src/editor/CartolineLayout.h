@@ -49,6 +49,9 @@ struct Pulsante {
     const char* immagine; // picture under resources/
     int x, y, w, h;
     const char* suggerimento; // hint in the status line
+    // The name a screen reader reads, where the hint alone would not tell two buttons
+    // apart (the same hint for both photo slots); the hint otherwise.
+    const char* nomeLettore = nullptr;
 };
 
 // The toolbar buttons and the ten photo buttons, with their hints.

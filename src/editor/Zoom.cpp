@@ -42,6 +42,11 @@ TfrmZoom::TfrmZoom(QWidget* owner, QImage foto) : TDialogForm(owner, Look::Maxim
     imgFoto = new TZoomImage(std::move(foto), panContainer);
     imgFoto->setObjectName(QStringLiteral("imgFoto"));
     imgFoto->setCursor(Qt::PointingHandCursor);
+    // The keyboard's way out: the photo takes the focus, so Escape and Return reach the
+    // window and a screen reader has something to name.
+    imgFoto->setFocusPolicy(Qt::StrongFocus);
+    imgFoto->setAccessibleName(QStringLiteral("Foto ingrandita"));
+    imgFoto->setAccessibleDescription(kZoomChiusura);
     panContainer->installEventFilter(this);
     imgFoto->installEventFilter(this);
 }
@@ -54,6 +59,7 @@ void TfrmZoom::FormShow()
     panContainer->resize(area);
     imgFoto->resize(area);
     centre();
+    imgFoto->setFocus();
 }
 
 void TfrmZoom::centre()
@@ -98,8 +104,14 @@ bool TfrmZoom::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmZoom::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    // Escape, Return and Enter close it as a click on the photo does (accepted, like the
+    // click, so the editor behind sees no difference).
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if ((key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
         event->accept();
+        if (!event->isAutoRepeat())
+            imgFotoClick();
         return;
     }
     TDialogForm::keyPressEvent(event);

@@ -3,8 +3,10 @@
 #include "platform/Forms.h"
 
 #include <QImage>
+#include <QString>
 
-// Shows one photo as large as the screen allows; a click on it closes the window.
+// Shows one photo as large as the screen allows; a click on it, Escape or Return closes
+// the window.
 class TfrmZoom : public TDialogForm {
     Q_OBJECT
   public:
@@ -21,9 +23,10 @@ class TfrmZoom : public TDialogForm {
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Escape does not close it: a click on the photo or the title bar does.
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void centre();
 };
+
+inline const QString kZoomChiusura = QStringLiteral("Fare clic sulla foto, o premere Invio o Esc, per chiudere");

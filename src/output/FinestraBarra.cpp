@@ -35,7 +35,7 @@ void TFinestraBarra::creaBarraLogo(int larghezza)
 
     imgLogo = new QLabel(shpSfondo);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(picture(QStringLiteral("app/logo"), QSize(254, 60)));
+    showPicture(*imgLogo, QStringLiteral("app/logo"), QSize(254, 60));
     imgLogo->setGeometry(12, 6, 254, 60);
 }
 

@@ -27,7 +27,7 @@ TFinestraScheda::TFinestraScheda(TfrmCartoline& editor, const Aspetto& aspetto)
     shpRiquadro = riquadroBianco({18, 18, 326, 215}, this);
     imgIstruzioni = new QLabel(shpRiquadro);
     imgIstruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
-    imgIstruzioni->setPixmap(picture(QString::fromLatin1(aspetto.istruzioni), QSize(326, 215)));
+    showPicture(*imgIstruzioni, QString::fromLatin1(aspetto.istruzioni), QSize(326, 215));
     imgIstruzioni->setGeometry(0, 0, 326, 215);
     imgIstruzioni->setAttribute(Qt::WA_TransparentForMouseEvents);
 

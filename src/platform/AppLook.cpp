@@ -4,6 +4,7 @@
 #include "platform/Pictures.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -29,8 +30,43 @@ QPushButton* appButton(const QString& objectName, const QString& text, QWidget* 
         "stop:1 #D6E6F5); border: 1px solid #5B84B1; border-radius: 5px; padding: 4px 14px; }"
         "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 #FFE9A8); }"
         "QPushButton:pressed { background: #FFD966; }"
+        // The picture buttons' focus frame: an orange line as thick, the padding giving
+        // back what the wider border takes, so the text does not move.
+        "QPushButton:focus { border: 3px solid #FFA500; padding: 2px 12px; }"
         "QPushButton:disabled { color: #9AA7B4; border-color: #B5C4D3; background: #EEF2F6; }"));
+    pressedByReturn(*b);
     return b;
+}
+
+namespace {
+
+class TReturnPress : public QObject {
+  public:
+    explicit TReturnPress(QAbstractButton& button) : QObject(&button), m_button(button) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || mods != Qt::NoModifier)
+            return false;
+        if (!key->isAutoRepeat() && m_button.isEnabled())
+            m_button.click();
+        return true;
+    }
+
+  private:
+    QAbstractButton& m_button;
+};
+
+} // namespace
+
+void pressedByReturn(QAbstractButton& button)
+{
+    button.installEventFilter(new TReturnPress(button));
 }
 
 TFocusFrame::TFocusFrame(const QString& objectName, QLineEdit* box) : QWidget(box->parentWidget())
@@ -177,8 +213,8 @@ QLabel* logoStrip(const QString& objectName, const QString& pictureName, QRect p
     img->setObjectName(objectName);
     img->setAlignment(Qt::AlignCenter);
     // Drawn at the largest size that keeps the picture's proportions.
-    const QSize natural = pictureImage(pictureName, QSize()).size();
-    img->setPixmap(picture(pictureName, natural.scaled(place.size() - QSize(16, 12), Qt::KeepAspectRatio)));
+    const QSize natural = pictureSize(pictureName);
+    showPicture(*img, pictureName, natural.scaled(place.size() - QSize(16, 12), Qt::KeepAspectRatio));
     img->setGeometry(shp->rect());
     return img;
 }
@@ -203,7 +239,7 @@ TImageButton* workPanelHead(const QString& titlePicture, QWidget* panel)
 {
     auto* titolo = new QLabel(panel);
     titolo->setObjectName(QStringLiteral("imgTitolo"));
-    titolo->setPixmap(picture(titlePicture, QSize(995, 96)));
+    showPicture(*titolo, titlePicture, QSize(995, 96));
     titolo->setGeometry(0, 0, 995, 96);
     auto* guida =
         new TImageButton(QStringLiteral("imgGuida"), picture(QStringLiteral("icons/guida"), QSize(52, 52)), panel);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QList>
 
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class TImageButton;
@@ -14,8 +15,14 @@ class TImageButton;
 
 QFont appFont(const char* family, int pointSize, bool bold = false);
 
-// A push button with the program's look.
+// A push button with the program's look: Return presses it as Space does, and its
+// keyboard focus shows the orange frame of the picture buttons.
 QPushButton* appButton(const QString& objectName, const QString& text, QWidget* parent);
+
+// Return and Enter press the button while it has the focus, as Space does, without
+// making it the window's default button: Return in a box of the window still does only
+// what that box does.
+void pressedByReturn(QAbstractButton& button);
 
 // The yellow frame behind a password box, shown only while the box has the focus.
 class TFocusFrame : public QWidget {

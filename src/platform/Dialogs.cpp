@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -55,35 +53,11 @@ bool DesktopDialogs::message(QWidget* parent, Kind kind, const QString& text)
     return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
 }
 
-namespace {
-
-// The file list with its dates written as the program writes them: Qt's file model
-// formats them in the system's locale whatever the default locale says.
-class TDateItaliane : public QIdentityProxyModel {
-  public:
-    using QIdentityProxyModel::QIdentityProxyModel;
-    static constexpr int kColonnaData = 3;
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role == Qt::DisplayRole && index.column() == kColonnaData)
-            if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel())) {
-                const QDateTime when = files->lastModified(mapToSource(index));
-                if (!when.isValid())
-                    return QString();
-                return shortDate(when.date()) + u' ' + when.time().toString(QStringLiteral("HH:mm"));
-            }
-        return QIdentityProxyModel::data(index, role);
-    }
-};
-
-} // namespace
-
 void prepareFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new TDateItaliane(&dialog));
+    italianFileList(dialog);
 }
 
 namespace {

@@ -47,8 +47,8 @@ class Dialogs {
 
 // Qt's own file dialog as the program shows it: translated with Qt, rather than the
 // desktop's, which speaks the desktop's language; the filters' patterns shown once, in
-// their descriptions; the dates of the files in Italian, which Qt's file list would
-// write in the system's locale.
+// their descriptions; the sizes and dates of the files in Italian, which Qt's file list
+// would write in the system's locale.
 void prepareFileDialog(QFileDialog& dialog);
 
 // A message box of the program: its title, icon, text and Italian buttons.

@@ -1,7 +1,9 @@
 #include "platform/Forms.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -105,6 +107,27 @@ void TDialogForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TDialogForm::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // Minimised by the desktop: the desktop chooses what comes next.
+    if (!event->spontaneous())
+        giveFocusBack(parentWidget());
+}
+
+void giveFocusBack(QWidget* owner)
+{
+    QWidget* window = owner ? owner->window() : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != window && active->isVisible())
+        return;
+    window->activateWindow();
+    if (QWidget* focus = window->focusWidget(); focus && focus->isVisible())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void centreOnScreen(QWidget& window)

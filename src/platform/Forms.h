@@ -58,12 +58,21 @@ class TDialogForm : public QDialog {
     void paintEvent(QPaintEvent* event) override;
     // A fixed dialog closes through its own buttons only: Escape does nothing.
     void keyPressEvent(QKeyEvent* event) override;
+    // Gives the keyboard focus back to the owner's window.
+    void hideEvent(QHideEvent* event) override;
 
   private:
     Look m_look;
     QColor m_top{0x46, 0x82, 0xB4};
     QColor m_bottom{Qt::white};
 };
+
+// Makes the window of `owner` the active one again, its focus where it was, after a
+// window in front of it closed: when two stacked windows close together (a card opened
+// from a preview or a wall), the desktop may give the focus to neither, and every key
+// would be lost until a click. Nothing is done while another visible window of the
+// program is active, or when the owner is hidden.
+void giveFocusBack(QWidget* owner);
 
 // Fills the widget with a vertical gradient from `top` to `bottom`.
 void paintGradient(QWidget& widget, QColor top, QColor bottom);

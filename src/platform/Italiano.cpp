@@ -2,6 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -48,7 +53,59 @@ class TQtItalianGaps : public QTranslator {
     }
 };
 
+// The file list with its sizes and dates written as the program writes numbers and
+// dates.
+class TElencoFileItaliano : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    static constexpr int kColonnaDimensione = 1;
+    static constexpr int kColonnaData = 3;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        if (index.column() == kColonnaDimensione) {
+            const QModelIndex source = mapToSource(index);
+            // A folder has no size; Qt's own empty text stays.
+            if (files->isDir(source))
+                return QIdentityProxyModel::data(index, role);
+            return QLocale().formattedDataSize(files->size(source));
+        }
+        if (index.column() == kColonnaData) {
+            const QDateTime when = files->lastModified(mapToSource(index));
+            if (!when.isValid())
+                return QString();
+            return shortDate(when.date()) + u' ' + when.time().toString(QStringLiteral("HH:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// Gives the Italian file list to the file dialogs that Qt opens by itself, before they
+// are first drawn.
+class TFileDialogItaliani : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+                italianFileList(*dialog);
+        return false;
+    }
+};
+
 } // namespace
+
+void italianFileList(QFileDialog& dialog)
+{
+    if (!dynamic_cast<TElencoFileItaliano*>(dialog.proxyModel()))
+        dialog.setProxyModel(new TElencoFileItaliano(&dialog));
+}
 
 QString shortDate(const QDate& date)
 {
@@ -60,6 +117,7 @@ bool setupItalian(QCoreApplication& app)
     const QLocale italiano(QLocale::Italian, QLocale::Italy);
     QLocale::setDefault(italiano);
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    app.installEventFilter(new TFileDialogItaliani(&app));
     // Installed first, so asked last: only for what Qt's catalogue does not translate.
     QCoreApplication::installTranslator(new TQtItalianGaps(&app));
     // "qt" names the catalogue of every Qt module (qtbase, qtmultimedia, ...).

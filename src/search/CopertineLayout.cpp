@@ -31,7 +31,7 @@ void TfrmCopertine::creaBarra()
 
     imgLogo = new QLabel(shpBarra);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(picture(QStringLiteral("app/logo"), QSize(254, 60)));
+    showPicture(*imgLogo, QStringLiteral("app/logo"), QSize(254, 60));
     riga->addWidget(imgLogo);
     riga->addSpacing(12);
 

@@ -1,8 +1,11 @@
 #include "search/ListPage.h"
 
+#include "platform/AppLook.h"
 #include "platform/Dialogs.h"
 #include "platform/Pictures.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,10 +51,11 @@ QPushButton* makeSearchButton(const QString& objectName, const QString& text, co
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(objectName);
-    // No button of the list windows is the default: Return runs none of them (in the
-    // find edit it only moves the focus), as a click or the space bar does.
+    // No button of the list windows is the default, so Return in the find edit only moves
+    // the focus; a focused button is pressed by Return as by Space.
     b->setAutoDefault(false);
     b->setDefault(false);
+    pressedByReturn(*b);
     b->setCursor(Qt::PointingHandCursor);
     b->setFixedSize(150, 36);
     if (!pictureName.isEmpty()) {
@@ -77,7 +81,7 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     logo->setGeometry(14, 9, 60, 60);
     auto* istruzioni = new QLabel(this);
     istruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
-    istruzioni->setPixmap(picture(heading, QSize(730, 60)));
+    showPicture(*istruzioni, heading, QSize(730, 60));
     istruzioni->setGeometry(88, 9, 730, 60);
 
     auto* lente = new QLabel(this);
@@ -110,9 +114,10 @@ TListPage::TListPage(Count count, const QString& heading, QWidget* parent) : TSe
     lstRecords->setStyleSheet(QStringLiteral("QListView { background: white; border: 1px solid #1E3F66; }"
                                              "QListView::item:selected { background: #2F6DB5; color: white; }"));
     lstRecords->viewport()->installEventFilter(this);
+    lstRecords->installEventFilter(this);
     lstRecords->setAccessibleName(QStringLiteral("Elenco dei dischi"));
 
-    lblRigo03 = new QLabel(QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), this);
+    lblRigo03 = new QLabel(kHintApriVoce, this);
     lblRigo03->setObjectName(QStringLiteral("lblRigo03"));
     lblRigo03->setAlignment(Qt::AlignCenter);
     lblRigo03->setStyleSheet(QStringLiteral("color: #DC143C; font: bold 13px 'Verdana';"));
@@ -196,8 +201,43 @@ void TListPage::trova(Dialogs& dialogs)
     }
 }
 
+bool TListPage::opensSelectedLine(const QKeyEvent& key)
+{
+    const auto mods = key.modifiers() & ~Qt::KeypadModifier;
+    if (mods != Qt::NoModifier || key.isAutoRepeat())
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Menu:
+        return true;
+    case Qt::Key_Space:
+        // A space typed while finding a line by its first letters belongs to the text
+        // being found ("Kind of Blue"), not to the key that opens the line.
+        return !m_typing.isValid() || m_typing.hasExpired(QApplication::keyboardInputInterval());
+    default:
+        return false;
+    }
+}
+
 bool TListPage::eventFilter(QObject* watched, QEvent* event)
 {
+    // The keyboard's double click on the selected line.
+    if (watched == lstRecords && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (opensSelectedLine(*key)) {
+            m_typing.invalidate();
+            emit listDoubleClicked();
+            return true;
+        }
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            m_typing.start();
+    }
+    // The context-menu key also comes as a context-menu request, which must not open the
+    // line a second time.
+    if (watched == lstRecords && event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+        return true;
     if (watched == txtTrova && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -2,12 +2,14 @@
 
 #include "search/ListModel.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
 class Dialogs;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -67,15 +69,23 @@ class TListPage : public TSearchPage {
     std::vector<int> posizioni() const;
 
   signals:
-    // A double click anywhere on the list, also where there is no line.
+    // A double click anywhere on the list, also where there is no line; or, with the
+    // list focused, the keyboard's double click: Return, Enter, Space or the
+    // context-menu key.
     void listDoubleClicked();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool opensSelectedLine(const QKeyEvent& key);
+
+    QElapsedTimer m_typing; // since the last letter typed on the list to find a line
     TListModel m_model;
     QString m_lastFind;
 };
 
+// The hint under the list: how a line opens its card, with the mouse or the keyboard.
+inline const QString kHintApriVoce =
+    QStringLiteral("Fare doppio clic sulla voce in elenco, o premere Invio, per richiamare la scheda");
 inline const QString kMsgListaVuota = QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");

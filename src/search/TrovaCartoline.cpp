@@ -85,7 +85,7 @@ void TfrmTrovaCartoline::buildFilterPage()
     logo->setGeometry(14, 9, 60, 60);
     auto* istruzioni = new QLabel(panAvvio);
     istruzioni->setObjectName(QStringLiteral("imgIstruzioni"));
-    istruzioni->setPixmap(picture(QStringLiteral("search/istruzioni_filtri"), QSize(730, 60)));
+    showPicture(*istruzioni, QStringLiteral("search/istruzioni_filtri"), QSize(730, 60));
     istruzioni->setGeometry(88, 9, 730, 60);
 
     QFont editFont(QStringLiteral("Verdana"));

@@ -16,17 +16,22 @@
 #include "editor/AllegaCartella.h"
 #include "editor/Cartoline.h"
 #include "editor/CartolineLayout.h"
+#include "editor/FotoSlot.h"
 #include "editor/WebCam.h"
 #include "editor/Zoom.h"
 #include "import/ImportaCatalogo.h"
 #include "output/AnteprimaCartolina.h"
 #include "output/ExpCartoline.h"
 #include "output/Proprietario.h"
+#include "output/SchedaVinile.h"
 #include "output/Slideshow_Euro_01.h"
 #include "output/StampaCartolina.h"
 #include "output/StampaInventario.h"
 #include "output/Statistiche.h"
+#include "platform/Dialogs.h"
 #include "platform/ImageButton.h"
+#include "platform/Report.h"
+#include "platform/ReportPreview.h"
 #include "search/Copertine.h"
 #include "search/InVendita.h"
 #include "search/TrovaCartoline.h"
@@ -35,7 +40,14 @@
 #include "support/TestCamera.h"
 
 #include <QAccessible>
+#include <QAbstractButton>
 #include <QAccessibleActionInterface>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLocale>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
@@ -115,8 +127,10 @@ TEST_F(AccessibilitaTest, ButtonsAreNamedAfterWhatTheyDo)
             SCOPED_TRACE(p.nome);
             auto* b = app->frmCartoline().findChild<TImageButton*>(QString::fromLatin1(p.nome));
             ASSERT_NE(b, nullptr);
+            // The photo buttons name their slot, which the hint in the status line leaves
+            // to the eye.
             EXPECT_EQ(QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name),
-                      QString::fromUtf8(p.suggerimento));
+                      QString::fromUtf8(p.nomeLettore ? p.nomeLettore : p.suggerimento));
         }
 }
 
@@ -172,6 +186,18 @@ class FileAperto : public QWidget {
             ::close(fd);
     }
     const int fd;
+};
+
+// A record sheet prepared for the preview, kept for as long as the preview lives (it
+// goes first).
+class SchedaPronta : public QWidget {
+  public:
+    explicit SchedaPronta(TfrmCartoline& editor) : report(schedaVinileTemplate())
+    {
+        riempiSchedaVinile(*report, editor, editor.imgFoto->blankImage());
+        report->prepare();
+    }
+    const std::unique_ptr<report::Report> report;
 };
 
 const std::vector<Finestra>& finestre()
@@ -245,6 +271,11 @@ const std::vector<Finestra>& finestre()
          }},
         {"frmStampaCartolina",
          [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmStampaCartolina>(k, editorSuJazz(a, p)); }},
+        {"frmAnteprima",
+         [](TGroovarium& a, Platform& p, Keep& k) {
+             auto* scheda = static_cast<SchedaPronta*>(perUso<SchedaPronta>(k, editorSuJazz(a, p)));
+             return perUso<TReportPreview>(k, *scheda->report, p.dialogs, &editorSuJazz(a, p));
+         }},
         {"frmAnteprimaCartolina",
          [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmAnteprimaCartolina>(k, editorSuJazz(a, p)); }},
         {"frmBackup", [](TGroovarium& a, Platform& p, Keep& k) { return perUso<TfrmBackup>(k, &a.frmAvvio(), p); }},
@@ -351,16 +382,16 @@ TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
           "Visualizza le statistiche della collezione e stampa l'inventario per l'assicurazione.",
           "Visualizza la pagina della guida sensibile al contesto.",
           "Esci da questa schermata.",
-          "Carica una foto esistente.",
-          "Acquisisci la foto da WebCam.",
-          "Salva la foto su disco.",
-          "Cancella la foto.",
-          "Visualizza la foto nelle sue dimensioni reali.",
-          "Carica una foto esistente.",
-          "Acquisisci la foto da WebCam.",
-          "Salva la foto su disco.",
-          "Cancella la foto.",
-          "Visualizza la foto nelle sue dimensioni reali."}},
+          "Carica una foto esistente della copertina.",
+          "Acquisisci da WebCam la foto della copertina.",
+          "Salva in un file la foto della copertina.",
+          "Cancella la foto della copertina.",
+          "Visualizza nelle sue dimensioni reali la foto della copertina.",
+          "Carica una foto esistente del disco.",
+          "Acquisisci da WebCam la foto del disco.",
+          "Salva in un file la foto del disco.",
+          "Cancella la foto del disco.",
+          "Visualizza nelle sue dimensioni reali la foto del disco."}},
         {"frmGuida",
          {"Testo della guida", "Visualizza guida in formato PDF", "Visualizza guida in formato PDF", "Chiudi"}},
         {"frmInfo",
@@ -395,7 +426,10 @@ TEST_F(AccessibilitaTest, TabVisitsEachWindowInItsVisualOrder)
         {"frmProprietario", {"Nome del proprietario", "Annulla", "Conferma"}},
         {"frmStampaCartolina", {"Stampa", "Annulla"}},
         {"frmAnteprimaCartolina", {"Mostra anteprima", "Annulla"}},
-        {"frmZoom", {}},
+        {"frmZoom", {"Foto ingrandita"}},
+        {"frmAnteprima",
+         {"Pagine del documento", "Stampa", "Riduci", "Ingrandisci", "Dimensioni reali, 100%", "Schermo intero",
+          "Chiudi"}},
         {"frmBackup",
          {"File di backup", "Scegli dove salvare il backup", "Avvia backup", "Annulla",
           "Guida: Backup della collezione"}},
@@ -449,6 +483,7 @@ TEST_F(AccessibilitaTest, F1OpensTheHelpTopicOfEachWindow)
         {"frmStampaInventario", &guidaInventario()},
         {"frmProprietario", &guidaInventario()},
         {"frmStampaCartolina", &guidaCartoline()},
+        {"frmAnteprima", &guidaCartoline()},
         {"frmAnteprimaCartolina", &guidaCartoline()},
         {"frmBackup", &guidaBackup()},
         {"frmRipristino", &guidaRipristino()},
@@ -490,4 +525,88 @@ TEST_F(AccessibilitaTest, F1OpensTheHelpTopicOfEachWindow)
         dialogs.verifyDone();
         w->hide();
     }
+}
+
+namespace {
+
+// Checks the detailed file list of a shown file dialog on `folder`, which holds a file of
+// 2 bytes and one of 1536 bytes, both of 15 December 2026 at 09:46: what a screen reader
+// reads of it has no English size or date, and the sizes and dates are the Italian ones.
+void expectItalianFileList(QFileDialog& dialog, const QString& folder)
+{
+    dialog.setDirectory(folder);
+    dialog.setViewMode(QFileDialog::Detail);
+    const QString piccolo = QLocale().formattedDataSize(2);
+    const QString medio = QLocale().formattedDataSize(1536);
+    EXPECT_EQ(medio, QStringLiteral("1,50 KiB"));
+    QStringList letti;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            letti = accessibleTexts(dialog);
+            return letti.contains(medio) && letti.contains(piccolo);
+        },
+        5000))
+        << letti.join(u'|').toStdString();
+    EXPECT_TRUE(letti.contains(QStringLiteral("15/12/2026 09:46"))) << letti.join(u'|').toStdString();
+    const QStringList faults = accessibilityFaults(dialog);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+}
+
+} // namespace
+
+// The file dialogs write the sizes and dates of their files in Italian: the program's
+// own, and the one Qt opens by itself from the print dialog ("Stampa su file", the button
+// beside the file name), which no preparation of ours goes through.
+TEST_F(AccessibilitaTest, TheFileDialogsWriteSizesAndDatesInItalian)
+{
+    QTemporaryDir cartella;
+    ASSERT_TRUE(cartella.isValid());
+    const QDateTime quando(QDate(2026, 12, 15), QTime(9, 46));
+    for (const auto& [nome, byte] : {std::pair{"due.txt", 2}, std::pair{"medio.bin", 1536}}) {
+        QFile f(cartella.filePath(QString::fromLatin1(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(byte, 'x'));
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+    }
+
+    {
+        SCOPED_TRACE("the program's file dialog");
+        QFileDialog dialog(nullptr, QStringLiteral("Carica foto"));
+        prepareFileDialog(dialog);
+        dialog.show();
+        expectItalianFileList(dialog, cartella.path());
+    }
+
+    SCOPED_TRACE("the print dialog's own file dialog");
+    QPrinter printer;
+    QPrintDialog stampa(&printer);
+    stampa.show();
+    auto* stampanti = stampa.findChild<QComboBox*>(QStringLiteral("printers"));
+    auto* sfoglia = stampa.findChild<QAbstractButton*>(QStringLiteral("fileBrowser"));
+    ASSERT_NE(stampanti, nullptr);
+    ASSERT_NE(sfoglia, nullptr);
+    stampanti->setCurrentIndex(stampanti->count() - 1); // "Stampa su file (PDF)"
+    ASSERT_TRUE(sfoglia->isEnabled());
+    // Qt runs that dialog itself, modally: it is read and closed from inside its own loop,
+    // and closed after a while in any case, so that the test never waits for a user.
+    bool letto = false;
+    QTimer guarda;
+    QObject::connect(&guarda, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        guarda.stop();
+        expectItalianFileList(*dialog, cartella.path());
+        letto = true;
+        dialog->reject();
+    });
+    guarda.start(20);
+    QTimer::singleShot(20000, &stampa, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
+    });
+    sfoglia->click();
+    EXPECT_TRUE(letto);
 }

@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "Tastiera.h"
 #include "app/ApriCatalogo.h"
 #include "app/Avvio.h"
 #include "app/CreaCatalogo.h"
@@ -26,62 +26,6 @@
 namespace {
 
 using Kind = Dialogs::Kind;
-
-// A user without a mouse: every key goes to the control that has the focus.
-class TastieraTest : public AppTest {
-  protected:
-    static QWidget* focus() { return QApplication::focusWidget(); }
-    static void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QWidget* at = focus();
-        ASSERT_NE(at, nullptr);
-        QTest::keyClick(at, static_cast<Qt::Key>(k), mods);
-    }
-    static void type(const QString& text)
-    {
-        QWidget* at = focus();
-        ASSERT_NE(at, nullptr);
-        QTest::keyClicks(at, text);
-    }
-    static QString focusName()
-    {
-        QAccessibleInterface* iface = focus() ? QAccessible::queryAccessibleInterface(focus()) : nullptr;
-        return iface ? iface->text(QAccessible::Name) : QString();
-    }
-    // Presses Tab until the control named `name` has the focus.
-    static void tabTo(const QString& name)
-    {
-        for (int i = 0; i < 80 && focusName() != name; ++i)
-            key(Qt::Key_Tab);
-        ASSERT_EQ(focusName(), name);
-    }
-    // As the desktop does for the window shown last (a modal window opened from a key
-    // press included).
-    static void activate(QWidget& window)
-    {
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-
-    // The editor on the archive "Jazz" of three cards, active, on a new card.
-    TfrmCartoline& editorOnJazz()
-    {
-        std::vector<TScheda> cards;
-        for (const char* titolo : {"Kind of Blue", "Blue Train", "Mingus Ah Um"}) {
-            TScheda s = emptyScheda();
-            putText(s, Campo::Titolo, QString::fromLatin1(titolo));
-            cards.push_back(s);
-        }
-        EXPECT_TRUE(writeCards(pathOf(QStringLiteral("Jazz.vin")), cards));
-        TfrmCartoline& editor = app->frmCartoline();
-        editor.lblFile->setText(pathOf(QStringLiteral("Jazz.vin")));
-        editor.lblNome->setText(QStringLiteral("Jazz"));
-        editor.showForm();
-        activate(editor);
-        return editor;
-    }
-};
 
 } // namespace
 

@@ -159,20 +159,23 @@ TEST_F(Photos, ZoomShowsACopyInAMaximisedWindow)
         EXPECT_EQ(zoom.panContainer->size(), QSize(screen.width() - 60, screen.height() - 90));
         EXPECT_EQ(zoom.imgFoto->size(), zoom.panContainer->size());
         form->imgFoto->showBlank(); // a copy: the open window keeps its photo
-        QTest::keyClick(&zoom, Qt::Key_Escape);
-        QTest::keyClick(&zoom, Qt::Key_Return);
-        EXPECT_TRUE(zoom.isVisible()) << "only a click closes it";
+        QTest::keyClick(&zoom, Qt::Key_A);
+        EXPECT_TRUE(zoom.isVisible()) << "any other key leaves it open";
         QTest::mouseClick(zoom.imgFoto, Qt::LeftButton);
+        EXPECT_FALSE(zoom.isVisible());
         EXPECT_EQ(zoom.result(), QDialog::Accepted);
         return zoom.result();
     });
     click("btnZoomFoto");
     EXPECT_TRUE(ran);
 
+    // A click beside the photo closes it too; so do Escape and Return (the keyboard
+    // tests open it from the keyboard).
     dialogs.expectModal([](QDialog& d) {
         auto& zoom = dynamic_cast<TfrmZoom&>(d);
         zoom.show();
         QTest::mouseClick(zoom.panContainer, Qt::LeftButton);
+        EXPECT_FALSE(zoom.isVisible());
         return zoom.result();
     });
     click("btnZoomFoto02");

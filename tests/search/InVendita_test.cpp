@@ -75,9 +75,9 @@ TEST_F(InVenditaTest, FindAndDoubleClickOpenTheCard)
     EXPECT_EQ(editor->lblPosizione->text(), QStringLiteral("4"));
 }
 
-// Return in the find edit only moves the focus to "Trova"; there, or in the list, it
-// runs nothing: the button answers a click or the space bar.
-TEST_F(InVenditaTest, ReturnNeverRunsTheFind)
+// Return in the find edit only moves the focus to "Trova", without finding; there it
+// presses the button, as the space bar does (the list's own keys are the keyboard tests').
+TEST_F(InVenditaTest, ReturnInTheFindEditGoesToTrovaWhichReturnPresses)
 {
     writeCards({titled("alpha"), titled("Beta"), titled("Gamma")});
     auto w = open();
@@ -85,17 +85,19 @@ TEST_F(InVenditaTest, ReturnNeverRunsTheFind)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     TListPage& page = *w->panContainer;
     QTest::keyClicks(page.txtTrova, QStringLiteral("gamma"));
+    const int before = page.selectedIndex();
     QTest::keyClick(page.txtTrova, Qt::Key_Return);
     ASSERT_TRUE(page.btnTrova->hasFocus());
+    EXPECT_EQ(page.selectedIndex(), before) << "the find waits for the button";
     QTest::keyClick(page.btnTrova, Qt::Key_Return);
-    QTest::keyClick(page.btnTrova, Qt::Key_Enter);
-    page.lstRecords->setFocus();
-    QTest::keyClick(page.lstRecords, Qt::Key_Return);
-    EXPECT_EQ(page.selectedIndex(), -1);
-    EXPECT_TRUE(w->isVisible());
-    page.btnTrova->setFocus();
+    EXPECT_EQ(page.selectedIndex(), 2);
+    page.select(0);
+    QTest::keyClick(page.btnTrova, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(page.selectedIndex(), 2);
+    page.select(0);
     QTest::keyClick(page.btnTrova, Qt::Key_Space);
     EXPECT_EQ(page.selectedIndex(), 2);
+    EXPECT_TRUE(w->isVisible());
 }
 
 TEST_F(InVenditaTest, ClosingEmptiesTheList)

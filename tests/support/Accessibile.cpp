@@ -1,12 +1,21 @@
 #include "support/Accessibile.h"
 
+#include "platform/Pictures.h"
+
 #include <QAccessible>
 #include <QApplication>
+#include <QDirIterator>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -102,6 +111,13 @@ const char* const kEnglish[] = {
     "Hide Details",
 };
 
+// Numbers and dates as Qt writes them in the system's locale under LANG=C: "1.50 KiB",
+// "2 bytes", "15 Dec 2026 09:46:00", "Dec 15, 2026", "9:46 AM".
+const QRegularExpression kEnglishFigures(QStringLiteral(
+    R"(\d\.\d+ [KMGTPE]i?B\b|\bbytes\b|\d (AM|PM)\b|)"
+    R"(\b\d{1,2} (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4}\b|)"
+    R"(\b(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{1,2}, \d{4}\b)"));
+
 QString bare(QString text)
 {
     text.remove(u'&');
@@ -116,6 +132,8 @@ bool isEnglish(const QString& text)
     const QString t = bare(text);
     if (t.isEmpty())
         return false;
+    if (kEnglishFigures.match(t).hasMatch())
+        return true;
     for (const char* word : kEnglish) {
         const QString w = QString::fromLatin1(word);
         if (t.compare(w, Qt::CaseInsensitive) == 0)
@@ -145,6 +163,85 @@ bool isData(QAccessible::Role role)
     default:
         return false;
     }
+}
+
+// The program's pictures that show text, with that text.
+struct TextPicture {
+    QString name;
+    QStringList lines;
+    QSize natural;
+};
+
+const std::vector<TextPicture>& textPictures()
+{
+    static const std::vector<TextPicture> all = [] {
+        std::vector<TextPicture> out;
+        QDirIterator it(QStringLiteral(":/"), {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString name = it.next().mid(2).chopped(4);
+            if (QStringList lines = pictureText(name); !lines.isEmpty())
+                out.push_back({name, std::move(lines), pictureSize(name)});
+        }
+        return out;
+    }();
+    return all;
+}
+
+// Two drawings of one picture differ by a few pixels at the edges of the letters (the
+// text is drawn anew each time); two pictures differ in far more.
+bool samePicture(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    qint64 different = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            different += pa[x] != pb[x];
+    }
+    return different * 50 < qint64(a.width()) * a.height(); // under 2%
+}
+
+// The picture of text a label shows, found by drawing each picture of text with the
+// label's proportions at the label's size; none for any other picture.
+const TextPicture* textPictureOf(const QLabel& label)
+{
+    const QPixmap shown = label.pixmap();
+    if (shown.isNull())
+        return nullptr;
+    const QSize size = shown.size();
+    QImage image;
+    for (const TextPicture& p : textPictures()) {
+        const QSize n = p.natural;
+        // A picture is drawn with its own proportions, within a pixel of rounding.
+        if (std::abs(qint64(n.width()) * size.height() - qint64(n.height()) * size.width()) >
+            n.width() + n.height())
+            continue;
+        if (image.isNull())
+            image = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (samePicture(image, pictureImage(p.name, size).convertToFormat(QImage::Format_ARGB32_Premultiplied)))
+            return &p;
+    }
+    return nullptr;
+}
+
+// A picture of text says its text to a screen reader, in its name and description.
+void checkPictureOfText(QLabel& label, QStringList& faults)
+{
+    if (!label.isVisible())
+        return;
+    const TextPicture* p = textPictureOf(label);
+    if (!p)
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&label);
+    const QString read = iface ? iface->text(QAccessible::Name) + u'\n' + iface->text(QAccessible::Description) : QString();
+    for (const QString& line : p->lines)
+        if (!read.contains(line)) {
+            faults << QStringLiteral("immagine di testo muta: %1 (%2) non dice \"%3\"")
+                          .arg(label.objectName(), p->name, line);
+            return;
+        }
 }
 
 QString where(QAccessibleInterface* iface)
@@ -196,6 +293,22 @@ QStringList tabOrder(QWidget& window)
     return names;
 }
 
+QStringList accessibleTexts(QWidget& window)
+{
+    QStringList texts;
+    QSet<QAccessibleInterface*> seen;
+    std::function<void(QAccessibleInterface*)> read = [&](QAccessibleInterface* iface) {
+        if (!iface || seen.contains(iface))
+            return;
+        seen.insert(iface);
+        texts << iface->text(QAccessible::Name);
+        for (int i = 0; i < iface->childCount(); ++i)
+            read(iface->child(i));
+    };
+    read(QAccessible::queryAccessibleInterface(&window));
+    return texts;
+}
+
 QStringList accessibilityFaults(QWidget& window)
 {
     QStringList faults;
@@ -204,6 +317,11 @@ QStringList accessibilityFaults(QWidget& window)
     // Window titles and tooltips are read too.
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets << &window;
+    // Plain pictures: a picture button is named after what it does.
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(label);
+            iface && iface->role() == QAccessible::Graphic)
+            checkPictureOfText(*label, faults);
     for (QWidget* w : widgets)
         for (const QString& text : {w->windowTitle(), w->toolTip()})
             if (isEnglish(text))

@@ -12,6 +12,12 @@ class QWidget;
 QStringList tabOrder(QWidget& window);
 
 // What a screen reader would find wrong in the window's accessible tree: a visible
-// control that takes the focus but has no name, and any text in English (Qt's own words
-// that its Italian catalogue leaves out). Each fault is a line naming the control.
+// control that takes the focus but has no name; any text in English (Qt's own words
+// that its Italian catalogue leaves out, sizes and dates written the English way, as
+// "1.50 KiB", "2 bytes", "17 Dec 2026"); a picture of text that does not say its text.
+// Each fault is a line naming the control.
 QStringList accessibilityFaults(QWidget& window);
+
+// The names of every node of the window's accessible tree (controls, list cells), as a
+// screen reader would read them.
+QStringList accessibleTexts(QWidget& window);

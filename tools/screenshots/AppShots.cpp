@@ -51,6 +51,10 @@ const shots::Register password("frmPassword", [](shots::Studio& s) {
     w.showForm();
     QTest::keyClicks(w.txtPassword, QStringLiteral("vinile"));
     s.save(w, QStringLiteral("frmPassword"));
+    // A text button with the keyboard focus, as Tab leaves it.
+    s.activate(w);
+    w.btnCambiaPassword->setFocus(Qt::TabFocusReason);
+    s.save(w, QStringLiteral("frmPassword_pulsante_a_fuoco"));
     w.btnCambiaPasswordClick();
     TfrmCambiaPassword& c = s.application().frmCambiaPassword();
     QTest::keyClicks(c.txtPasswordOld, QStringLiteral("vinile"));

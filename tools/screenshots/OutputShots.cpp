@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 namespace {
 
@@ -124,9 +125,16 @@ const shots::Register scheda("frmStampaCartolina", [](shots::Studio& s) {
     s.save(anteprima, QStringLiteral("scheda_finestra_anteprima"));
     s.dialogs().modal.push_back([&s](QDialog& d) {
         d.show();
-        if (auto* preview = dynamic_cast<TReportPreview*>(&d))
+        auto* preview = dynamic_cast<TReportPreview*>(&d);
+        if (preview)
             preview->preview->updatePreview();
         s.save(d, QStringLiteral("scheda_anteprima"));
+        if (preview) {
+            // A button of the bar with the keyboard focus.
+            s.activate(d);
+            preview->barComandi->widgetForAction(preview->actIngrandisci)->setFocus(Qt::TabFocusReason);
+            s.save(d, QStringLiteral("scheda_anteprima_pulsante_a_fuoco"));
+        }
         return int(QDialog::Rejected);
     });
     anteprima.btnStampa->click();

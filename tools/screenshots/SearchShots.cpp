@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
@@ -52,6 +53,12 @@ const shots::Register trova("frmTrovaCartoline", [](shots::Studio& s) {
     w.panContainer->txtTrova->setText(QStringLiteral("Battiato"));
     w.btnTrovaClick();
     s.save(w, QStringLiteral("search_risultati"));
+    // The list with the keyboard focus, and a button with it.
+    s.activate(w);
+    w.panContainer->lstRecords->setFocus(Qt::TabFocusReason);
+    s.save(w, QStringLiteral("search_risultati_elenco_a_fuoco"));
+    w.panContainer->btnStampa->setFocus(Qt::TabFocusReason);
+    s.save(w, QStringLiteral("search_risultati_pulsante_a_fuoco"));
 });
 
 const shots::Register inVendita("frmInVendita", [](shots::Studio& s) {
